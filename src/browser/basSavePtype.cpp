@@ -7,6 +7,8 @@
 #include "common/PathHelpers.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 #include "library/formats/PtypeExport.h"
@@ -14,6 +16,8 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace korvane {
 
@@ -106,7 +110,13 @@ bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& lib
 
 QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiteral("$$$korvanetmp.p")); }
 
-PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName)
+namespace {
+
+// One part type written into its library: its file lines exported from what was read of it
+// (`item`, none when the back end has no row of it), imported by the library, and its row
+// (`rowId`) stamped with the instant of the write.
+PadsLibWrite WriteReadPtype(const QString& ptypeName, IPadsApplication& app, const QString& libraryName,
+                            const std::optional<PtypeItemRec>& item, qint64 rowId, bool read)
 {
     if (!IsLibInLogic(app, libraryName)) {
         MsgBox(QStringLiteral("Library ") + libraryName +
@@ -126,16 +136,7 @@ PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app,
 
     // The row exported is the one stamped afterwards: the name under this library, not the first of
     // its name.
-    DbError err;
-    bool found = false;
-    const qint64 rowId = QueryScalar(adoConn(),
-                                     QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND "
-                                                    "`QX_LIBRARY NAME` = :l ORDER BY QX_ID LIMIT 1"),
-                                     {{QStringLiteral(":n"), ptypeName}, {QStringLiteral(":l"), libraryName}}, &found, &err)
-                             .toLongLong();
-    QString exportedLibrary = libraryName;
-    const QStringList lines =
-        ExpPtypeFromQXToAscii(true, ptypeName, exportedLibrary, QString(), true, moment, &err);
+    const QStringList lines = read ? PtypeItemToAscii(item, true, true, moment) : QStringList();
     if (lines.size() < 3) {
         MsgBox(QStringLiteral("Problem in exporting part '") + ptypeName + QStringLiteral("' from Database for PADS."),
                MsgButtons::OK, QStringLiteral("Error:"));
@@ -159,8 +160,42 @@ PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app,
     }
     DeleteFileIfExists(file);
 
-    return StampExportedRow(found ? rowId : 0, ptypeName, libraryName, moment) ? PadsLibWrite::Written
-                                                                               : PadsLibWrite::WrittenNotStamped;
+    return StampExportedRow(rowId, ptypeName, libraryName, moment) ? PadsLibWrite::Written
+                                                                   : PadsLibWrite::WrittenNotStamped;
+}
+
+} // namespace
+
+PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName)
+{
+    return SavePtypesToPadsLib({{ptypeName, libraryName}}, app).first();
+}
+
+QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
+                                        const std::function<void(qsizetype)>& written)
+{
+    QList<PadsLibWrite> results;
+    results.reserve(ptypes.size());
+    // The part types are read a chunk at a time, each chunk a few statements whatever its size (a
+    // statement per part type and table was a round trip each on a server), and written one after
+    // the other as they were read.
+    for (qsizetype from = 0; from < ptypes.size(); from += kRowsPerStatement) {
+        const QList<std::pair<QString, QString>> chunk = ptypes.mid(from, kRowsPerStatement);
+        DbError err;
+        const QStringList columns = GetPtypeAttrColumns(&err);
+        QList<qint64> rowIds;
+        QList<std::optional<PtypeItemRec>> items;
+        if (!err.IsSet())
+            items = GetPtypeItemsFromQX(chunk, columns, rowIds, &err);
+        const bool read = !err.IsSet();
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            results << WriteReadPtype(chunk[i].first, app, chunk[i].second, read ? items.at(i) : std::nullopt,
+                                      read ? rowIds.at(i) : 0, read);
+            if (written)
+                written(from + i);
+        }
+    }
+    return results;
 }
 
 } // namespace korvane

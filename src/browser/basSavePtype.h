@@ -6,7 +6,11 @@
 
 #include "pads/PadsApplications.h"
 
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 namespace korvane {
 
@@ -22,6 +26,11 @@ enum class PadsLibWrite {
 // part type and why the row's time stamp was not stored. No box is shown while a transaction is
 // open.
 PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName);
+// The same for a list of part types (name, library), in order, each with its own result and
+// boxes; the part types are read from the back end a chunk at a time, not one by one. `written`
+// is told of each part type's place in the list once it is done.
+QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
+                                        const std::function<void(qsizetype)>& written = {});
 
 // The fixed name of the temporary export in the temporary folder.
 QString SavePtypeTempFile();

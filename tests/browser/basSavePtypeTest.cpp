@@ -13,10 +13,13 @@
 #include "support/OtherProgramWrite.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/SimSessionFixture.h"
+#include "support/RoundTripCount.h"
 #include "support/TempBackend.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -260,6 +263,87 @@ TEST_F(SavePtypeTest, AnImportTheLibraryRefusesLeavesTheRowUnstamped)
     EXPECT_EQ(Stamp(2), QStringLiteral("2024-05-06T07:08:09"));
     // The file stays until the next call replaces it.
     EXPECT_TRUE(QFileInfo::exists(SavePtypeTempFile()));
+}
+
+// A list of part types written in one go, as the library update from Excel writes back the part
+// types it changed: each goes into its library with its own lines and time stamp, one the back end
+// lacks and one under a library PADS lacks show their boxes and the others are still written; on
+// a server the part types are read a chunk at a time, so ten times the part types add only each
+// one's own stamp (its transaction, its locks and the update).
+TEST_F(SavePtypeTest, AListOfPartTypesIsReadAChunkAtATime)
+{
+    ScopedNow now(moment);
+    const auto addPartTypes = [&](int from, int count) {
+        for (int p = from; p < from + count; ++p) {
+            ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                                    "`QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) VALUES "
+                                                    "(:n, :d, 'RES', 'common', '2024-05-06T07:08:09', '0 1 0 0 0')"),
+                                     {{QStringLiteral(":n"), QStringLiteral("P%1").arg(p)},
+                                      {QStringLiteral(":d"), QStringLiteral("D%1").arg(p)}}));
+            ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, "
+                                                    "'GATE 0 1 0' FROM Parttypes WHERE QX_PTypeName = :n"),
+                                     {{QStringLiteral(":n"), QStringLiteral("P%1").arg(p)}}));
+            ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, "
+                                                    ":g FROM Parttypes WHERE QX_PTypeName = :n"),
+                                     {{QStringLiteral(":n"), QStringLiteral("P%1").arg(p)},
+                                      {QStringLiteral(":g"), QStringLiteral("1 0 U N%1").arg(p)}}));
+        }
+    };
+    const auto lines = [&](const QString& name) {
+        const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, name);
+        return items && items->Count() == 1 ? items->Item(1)->Lines() : QStringList();
+    };
+
+    addPartTypes(0, 3);
+    const QList<std::pair<QString, QString>> list{{QStringLiteral("p1"), QStringLiteral("common")},
+                                                  {QStringLiteral("NOPE"), QStringLiteral("common")},
+                                                  {QStringLiteral("R10K"), QStringLiteral("nolib")},
+                                                  {QStringLiteral("R10K"), QStringLiteral("common")},
+                                                  {QStringLiteral("P2"), QStringLiteral("common")}};
+    QList<qsizetype> done;
+    const QList<PadsLibWrite> written =
+        SavePtypesToPadsLib(list, *session.Logic(), [&](qsizetype i) { done << i; });
+    EXPECT_EQ(written, (QList<PadsLibWrite>{PadsLibWrite::Written, PadsLibWrite::NotWritten, PadsLibWrite::NotWritten,
+                                            PadsLibWrite::Written, PadsLibWrite::Written}));
+    EXPECT_EQ(done, (QList<qsizetype>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Problem in exporting part 'NOPE' from Database for PADS."));
+    EXPECT_EQ(boxes.Shown()[1].text,
+              QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+    EXPECT_TRUE(lines(QStringLiteral("P1")).value(0).startsWith(QStringLiteral("P1 D1 ")));
+    EXPECT_EQ(lines(QStringLiteral("P1")).value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07"));
+    EXPECT_TRUE(lines(QStringLiteral("P1")).contains(QStringLiteral("1 0 U N1")));
+    EXPECT_TRUE(lines(QStringLiteral("P2")).contains(QStringLiteral("1 0 U N2")));
+    EXPECT_TRUE(lines(QStringLiteral("P0")).isEmpty());
+    EXPECT_TRUE(ItemLines().value(0).startsWith(QStringLiteral("R10K R0603 ")));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_TimeStamp = "
+                                                       "'2026-03-04T05:06:07'"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(Stamp(1), QStringLiteral("2023-01-02T03:04:05"));
+
+    if (!test::CurrentBackEndOnServer())
+        return;
+    addPartTypes(3, 107);
+    const int sizes[2] = {10, 100};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        QList<std::pair<QString, QString>> ptypes;
+        for (int p = 10; p < 10 + sizes[s]; ++p)
+            ptypes.append({QStringLiteral("P%1").arg(p), QStringLiteral("common")});
+        QList<PadsLibWrite> results;
+        roundTrips[s] = test::RoundTripsOf([&] { results = SavePtypesToPadsLib(ptypes, *session.Logic()); });
+        EXPECT_EQ(results.count(PadsLibWrite::Written), sizes[s]);
+    }
+    // What each part type adds is its stamp alone (its transaction, its three locks, the update and
+    // the commit: 12 round trips); the reads of its rows (a dozen statements and more when it was
+    // read on its own) do not grow with the part types.
+    const long long added = roundTrips[1] - roundTrips[0];
+    std::cout << "[round trips] part types written into PADS: " << roundTrips[0] << " at " << sizes[0] << ", "
+              << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(added % (sizes[1] - sizes[0]), 0);
+    EXPECT_LE(added / (sizes[1] - sizes[0]), 12);
 }
 
 } // namespace

@@ -577,11 +577,12 @@ void frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicApp(logic))
         return;
-    for (int i = 0; i < changed.size(); ++i) {
-        // A part type PADS refuses has shown its box; the others are still written.
-        SavePtypeToPadsLib(changed[i].name, *logic, changed[i].library);
-        prg.SetValue(i + 1);
-    }
+    QList<std::pair<QString, QString>> ptypes;
+    ptypes.reserve(changed.size());
+    for (const ChangedPtype& c : changed)
+        ptypes.append({c.name, c.library});
+    // A part type PADS refuses has shown its box; the others are still written.
+    SavePtypesToPadsLib(ptypes, *logic, [this](qsizetype i) { prg.SetValue(int(i) + 1); });
     prg.SetValue(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/StringArrays.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 #include "database/SchemaPrimitives.h"
 #include "database/UpkeepTables.h"
 #include "database/SqlDialect.h"
@@ -226,8 +227,19 @@ bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err)
 
 bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err)
 {
+    QHash<qint64, QList<NameValueRec>> found;
+    if (!ReadAttrsFromAttrTbls(QList<qint64>{qxId}, found, err)) {
+        attrs.clear();
+        return false;
+    }
+    attrs = found.value(qxId);
+    return true;
+}
+
+bool ReadAttrsFromAttrTbls(const QList<qint64>& qxIds, QHash<qint64, QList<NameValueRec>>& attrs, DbError* err)
+{
     attrs.clear();
-    if (!TableExistsInSchema(kListTable))
+    if (qxIds.isEmpty() || !TableExistsInSchema(kListTable))
         return true;
     QList<AttrTableRec> tables;
     if (!ReadAttrList(tables, err))
@@ -238,7 +250,8 @@ bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err
     for (const QString& name : existing)
         existingLower.insert(name.toLower());
 
-    // One statement over every side table; each table is named once whatever entries share it.
+    // One statement over every side table and a chunk of part types; each table is named once
+    // whatever entries share it.
     QStringList selects;
     QSet<QString> seen;
     for (const AttrTableRec& t : tables) {
@@ -246,7 +259,8 @@ bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err
         if (t.tblNm.isEmpty() || seen.contains(lower) || !existingLower.contains(lower))
             continue;
         seen.insert(lower);
-        selects << QStringLiteral("SELECT aID, lID, AttrVal FROM %1 WHERE ptID = :pt").arg(QuoteIdent(t.tblNm));
+        selects << QStringLiteral("SELECT ptID, aID, lID, AttrVal FROM %1 WHERE ptID IN (SELECT id FROM pt)")
+                       .arg(QuoteIdent(t.tblNm));
     }
     // The engine joins at most 500 selects in one statement: the tables are read in batches.
     struct Row {
@@ -254,40 +268,52 @@ bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err
         qint64 lID;
         QString value;
     };
-    QList<Row> rows;
+    QHash<qint64, QList<Row>> rows;
+    const QVariantList ids(qxIds.cbegin(), qxIds.cend());
     constexpr qsizetype kBatch = 200;
     for (qsizetype from = 0; from < selects.size(); from += kBatch) {
-        QSqlQuery q(adoConn());
-        if (!RunQuery(q, selects.mid(from, kBatch).join(QStringLiteral(" UNION ALL ")), {{QStringLiteral(":pt"), qxId}},
-                      err))
+        RowListStatement read(adoConn());
+        if (!read.Prepare(QStringLiteral("WITH pt (id) AS (VALUES %1) ")
+                              + selects.mid(from, kBatch).join(QStringLiteral(" UNION ALL ")),
+                          QStringLiteral("(CAST(%2 AS BIGINT))"), 1, ids.size(), err)
+            || !read.RunAll(ids, {},
+                            [&](qsizetype, QSqlQuery& q) {
+                                while (q.next())
+                                    rows[q.value(0).toLongLong()].append(
+                                        {q.value(1).toLongLong(), q.value(2).toLongLong(),
+                                         q.value(3).isNull() ? QString() : q.value(3).toString()});
+                                if (q.lastError().isValid()) {
+                                    SetDbError(err, DbError::From(q.lastError()));
+                                    return false;
+                                }
+                                return true;
+                            },
+                            err))
             return false;
-        while (q.next())
-            rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).isNull() ? QString() : q.value(2).toString()});
-        if (q.lastError().isValid()) {
-            SetDbError(err, DbError::From(q.lastError()));
-            return false;
-        }
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const Row& a, const Row& b) { return a.aID != b.aID ? a.aID < b.aID : a.lID < b.lID; });
 
     QHash<qint64, qsizetype> byId;
     for (qsizetype i = 0; i < tables.size(); ++i)
         byId.insert(tables.at(i).aID, i);
-    for (const Row& row : rows) {
-        const auto found = byId.constFind(row.aID);
-        if (found == byId.constEnd())
-            continue;
-        const AttrTableRec& entry = tables.at(*found);
-        NameValueRec attr;
-        if (entry.AttrNm.isEmpty()) {
-            attr.Name = kPrefixListAttr;
-        } else {
-            attr.SourceName = entry.AttrNm;
-            attr.Name = EncodeAttrName(entry.AttrNm);
+    for (auto part = rows.begin(); part != rows.end(); ++part) {
+        std::sort(part->begin(), part->end(),
+                  [](const Row& a, const Row& b) { return a.aID != b.aID ? a.aID < b.aID : a.lID < b.lID; });
+        QList<NameValueRec>& out = attrs[part.key()];
+        for (const Row& row : std::as_const(*part)) {
+            const auto found = byId.constFind(row.aID);
+            if (found == byId.constEnd())
+                continue;
+            const AttrTableRec& entry = tables.at(*found);
+            NameValueRec attr;
+            if (entry.AttrNm.isEmpty()) {
+                attr.Name = kPrefixListAttr;
+            } else {
+                attr.SourceName = entry.AttrNm;
+                attr.Name = EncodeAttrName(entry.AttrNm);
+            }
+            attr.Value = row.value;
+            out.append(attr);
         }
-        attr.Value = row.value;
-        attrs.append(attr);
     }
     return true;
 }

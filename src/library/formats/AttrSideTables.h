@@ -10,6 +10,7 @@
 #include "library/formats/PendingBoxes.h"
 #include "library/formats/PtypeRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,10 @@ bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err = nullptr);
 // the part type has no side-table row; listed tables that do not exist are passed over. False only
 // for a failed read.
 bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err = nullptr);
+// The same for a list of part types, a chunk of them per statement: each part type's attributes
+// by its QX_ID (a part type without side-table rows is not in `attrs`).
+bool ReadAttrsFromAttrTbls(const QList<qint64>& qxIds, QHash<qint64, QList<NameValueRec>>& attrs,
+                           DbError* err = nullptr);
 
 // Library management's operations, run only on names that tblAttrList lists.
 // Every tblNm of tblAttrList; false when the table is missing, cannot be read or has no rows.

@@ -7,15 +7,22 @@
 #include "database/ColumnLists.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "library/formats/AbsValue.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PartTypeAsciiWriter.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace korvane {
 
@@ -54,16 +61,17 @@ bool PtypeColumns(QStringList& columns, DbError* err)
     return ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns, err);
 }
 
-// The part type's values of the listed columns, each name first found among the columns of
-// Parttypes (without regard to case, as the engine finds them). A name that is not a column is
+// The listed column names as Parttypes spells them, quoted, each name first found among its
+// columns (without regard to case, as the engine finds them). A name that is not a column is
 // refused.
-bool ReadColumnValues(qint64 qxId, const QStringList& names, QList<QVariant>& values, DbError* err)
+bool QuotedPtypeColumns(const QStringList& names, QStringList& quoted, DbError* err)
 {
-    values.clear();
+    quoted.clear();
+    if (names.isEmpty())
+        return true;
     QStringList columns;
     if (!PtypeColumns(columns, err))
         return false;
-    QStringList quoted;
     for (const QString& name : names) {
         QString found;
         for (const QString& c : columns) {
@@ -78,6 +86,16 @@ bool ReadColumnValues(qint64 qxId, const QStringList& names, QList<QVariant>& va
         }
         quoted << QuoteIdent(found);
     }
+    return true;
+}
+
+// The part type's values of the listed columns (QuotedPtypeColumns).
+bool ReadColumnValues(qint64 qxId, const QStringList& names, QList<QVariant>& values, DbError* err)
+{
+    values.clear();
+    QStringList quoted;
+    if (!QuotedPtypeColumns(names, quoted, err))
+        return false;
     if (quoted.isEmpty())
         return true;
     QSqlQuery q(adoConn());
@@ -91,57 +109,158 @@ bool ReadColumnValues(qint64 qxId, const QStringList& names, QList<QVariant>& va
     return true;
 }
 
-// How the part type stood in the file it was loaded from: its units word ("I" when none is
-// kept) and its attribute places, by which its attributes are put in the file's order.
-bool ReadPtypeFileForm(qint64 qxId, PtypeItemRec& item, DbError* err)
+// The attributes written to a file from what was read of the part type: the listed columns that
+// hold an attribute, its QX_Attributes rows (name, value), then its side-table attributes.
+QList<NameValueRec> AttrsForAscii(const QStringList& attrColumns, const QList<QVariant>& values,
+                                  const QList<QVariantList>& rows, QList<NameValueRec> sideAttrs)
 {
-    DbError failure;
-    const QString units = ReadLines(
-        QStringLiteral("SELECT UnitsWord FROM QX_Parttypes_Units WHERE ID_Parttype = :id ORDER BY ID"), qxId, &failure)
-                              .value(0);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
-        return false;
+    QList<NameValueRec> out;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (IsNoAttrInColumn(values.at(i)))
+            continue;
+        NameValueRec rec;
+        rec.Name = DecodeAttrName(attrColumns.at(i));
+        rec.Value = Text(values.at(i));
+        out.append(rec);
     }
-    item.UnitsWord = units.isEmpty() ? QStringLiteral("I") : units;
-    item.AttrPlaces.clear();
-    QSqlQuery q(adoConn());
-    if (!OpenQuery(q,
-                   QStringLiteral("SELECT AttributeName, AttrLine FROM QX_Parttypes_AttrPlaces WHERE ID_Parttype = :id "
-                                  "ORDER BY AttrPos, ID"),
-                   {{QStringLiteral(":id"), qxId}}, err))
-        return false;
-    while (q.next())
-        item.AttrPlaces.append({Text(q.value(0)), Text(q.value(1))});
-    OrderAttrsByPlaces(item.Attributes, item.AttrPlaces);
-    return true;
+    for (const QVariantList& row : rows) {
+        NameValueRec rec;
+        rec.Name = DecodeAttrName(Text(row.at(0)));
+        rec.Value = Text(row.at(1));
+        out.append(rec);
+    }
+    for (NameValueRec& rec : sideAttrs) {
+        rec.Name = DecodeAttrName(rec.Name);
+        out.append(rec);
+    }
+    return out;
 }
 
-// The fields of one Parttypes row read into the record, the lines and attributes added.
-bool FillItemFromRow(const QSqlRecord& row, const QStringList& attrColumns, PtypeItemRec& item, DbError* err)
+// The rows of one child table of a list of part types, by part type, each part type's rows in
+// `order`: a statement per chunk of part types, not per part type (a round trip each on a
+// server, where an export of thousands of part types waited minutes).
+bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
+                   QHash<qint64, QList<QVariantList>>& rows, DbError* err)
 {
-    const qint64 id = row.value(QStringLiteral("QX_ID")).toLongLong();
-    item.Name = Text(row.value(QStringLiteral("QX_PTypeName")));
-    item.TimeStamp.TimeStamp = DateFromDbValue(row.value(QStringLiteral("QX_TimeStamp")));
-    item.DecalList = Text(row.value(QStringLiteral("QX_DECAL")));
-    item.LogicFamily = Text(row.value(QStringLiteral("QX_LogicFamily")));
-    item.HeaderRest = Text(row.value(QStringLiteral("QX_ELECTFIELD")));
-    item.LibraryName = Text(row.value(QStringLiteral("QX_LIBRARY NAME")));
-    DbError failure;
-    item.GateLines = GetGateLinesFromQX(id, &failure);
-    if (!failure.IsSet())
-        item.Attributes = GetPtypeAttrsForAscii(id, attrColumns, &failure);
-    if (!failure.IsSet())
-        ReadPtypeFileForm(id, item, &failure);
-    if (!failure.IsSet())
-        item.SigPinLines = GetSigPinsFromQX(id, &failure);
-    if (!failure.IsSet())
-        item.AlphaPinLines = GetAlphaPinsFromQX(id, &failure);
-    if (!failure.IsSet())
-        item.UnusedPinLines = GetUnusedPinsFromQX(id, &failure);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
+    rows.clear();
+    const QString sql = QStringLiteral("SELECT ID_Parttype, ") + columns + QStringLiteral(" FROM ") + table
+                        + QStringLiteral(" WHERE ID_Parttype IN (%1) ORDER BY ") + order;
+    return RunOverValues(adoConn(), sql, ids, {},
+                         [&](qsizetype, QSqlQuery& q) {
+                             const int width = q.record().count();
+                             while (q.next()) {
+                                 QVariantList values;
+                                 for (int c = 1; c < width; ++c)
+                                     values << q.value(c);
+                                 rows[q.value(0).toLongLong()] << values;
+                             }
+                             if (q.lastError().isValid()) {
+                                 SetDbError(err, DbError::From(q.lastError()));
+                                 return false;
+                             }
+                             return true;
+                         },
+                         err);
+}
+
+QStringList FirstValues(const QList<QVariantList>& rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        lines << Text(row.at(0));
+    return lines;
+}
+
+// The records of the Parttypes rows, their lines, attributes and file form added: each child
+// table read a chunk of part types per statement. `each` is told of each record filled, by its
+// place in `rows`.
+bool FillItemsFromRows(const QList<QSqlRecord>& rows, const QStringList& attrColumns, QList<PtypeItemRec>& items,
+                       DbError* err, const std::function<void(qsizetype)>& each = {})
+{
+    items.clear();
+    if (rows.isEmpty())
+        return true;
+    if (!adoConn().isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
         return false;
+    }
+    QStringList quoted;
+    if (!QuotedPtypeColumns(attrColumns, quoted, err))
+        return false;
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, rows.size() - from);
+        QVariantList ids;
+        QList<qint64> keys;
+        for (qsizetype i = from; i < from + count; ++i) {
+            keys << rows.at(i).value(QStringLiteral("QX_ID")).toLongLong();
+            ids << keys.last();
+        }
+        QHash<qint64, QList<QVariantList>> gates, sigPins, alphaPins, unusedPins, units, places, attrRows, columnRows;
+        QHash<qint64, QList<NameValueRec>> sideAttrs;
+        if (!ReadChildRows(QStringLiteral("QX_Parttypes_Gates"), QStringLiteral("GateLine"), QStringLiteral("ID"), ids,
+                           gates, err)
+            || !ReadAttrsFromAttrTbls(keys, sideAttrs, err)
+            || (!quoted.isEmpty()
+                && !RunOverValues(adoConn(),
+                                  QStringLiteral("SELECT QX_ID, %1 FROM Parttypes WHERE QX_ID IN (%2)")
+                                      .arg(quoted.join(u','), QStringLiteral("%1")),
+                                  ids, {},
+                                  [&](qsizetype, QSqlQuery& q) {
+                                      while (q.next()) {
+                                          QVariantList values;
+                                          for (int c = 1; c <= quoted.size(); ++c)
+                                              values << q.value(c);
+                                          columnRows[q.value(0).toLongLong()] << values;
+                                      }
+                                      if (q.lastError().isValid()) {
+                                          SetDbError(err, DbError::From(q.lastError()));
+                                          return false;
+                                      }
+                                      return true;
+                                  },
+                                  err))
+            || !ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"),
+                              QStringLiteral("ID"), ids, attrRows, err)
+            || !ReadChildRows(QStringLiteral("QX_Parttypes_Units"), QStringLiteral("UnitsWord"), QStringLiteral("ID"), ids,
+                              units, err)
+            || !ReadChildRows(QStringLiteral("QX_Parttypes_AttrPlaces"), QStringLiteral("AttributeName, AttrLine"),
+                              QStringLiteral("AttrPos, ID"), ids, places, err)
+            || !ReadChildRows(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), QStringLiteral("ID"), ids,
+                              sigPins, err)
+            || !ReadChildRows(QStringLiteral("QX_Parttypes_AlphaPins"), QStringLiteral("AlphaLine"), QStringLiteral("rowid"),
+                              ids, alphaPins, err)
+            || !ReadChildRows(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), QStringLiteral("ID"),
+                              ids, unusedPins, err))
+            return false;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const QSqlRecord& row = rows.at(i);
+            const qint64 id = keys.at(i - from);
+            PtypeItemRec item;
+            item.Name = Text(row.value(QStringLiteral("QX_PTypeName")));
+            item.TimeStamp.TimeStamp = DateFromDbValue(row.value(QStringLiteral("QX_TimeStamp")));
+            item.DecalList = Text(row.value(QStringLiteral("QX_DECAL")));
+            item.LogicFamily = Text(row.value(QStringLiteral("QX_LogicFamily")));
+            item.HeaderRest = Text(row.value(QStringLiteral("QX_ELECTFIELD")));
+            item.LibraryName = Text(row.value(QStringLiteral("QX_LIBRARY NAME")));
+            item.GateLines = FirstValues(gates.value(id));
+            item.Attributes = AttrsForAscii(attrColumns, columnRows.value(id).value(0), attrRows.value(id),
+                                            sideAttrs.value(id));
+            // How the part type stood in the file it was loaded from: its units word ("I" when
+            // none is kept) and its attribute places, by which its attributes are put in the
+            // file's order.
+            const QString unitsWord = FirstValues(units.value(id)).value(0);
+            item.UnitsWord = unitsWord.isEmpty() ? QStringLiteral("I") : unitsWord;
+            for (const QVariantList& place : places.value(id))
+                item.AttrPlaces.append({Text(place.at(0)), Text(place.at(1))});
+            OrderAttrsByPlaces(item.Attributes, item.AttrPlaces);
+            item.SigPinLines = FirstValues(sigPins.value(id));
+            item.AlphaPinLines = FirstValues(alphaPins.value(id));
+            item.UnusedPinLines = FirstValues(unusedPins.value(id));
+            items << item;
+            if (each)
+                each(i);
+        }
     }
     return true;
 }
@@ -188,34 +307,17 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
     QList<NameValueRec> sideAttrs;
     if (!ReadAttrsFromAttrTbls(qxId, sideAttrs, err))
         return {};
-
-    QList<NameValueRec> out;
     QList<QVariant> values;
     if (!ReadColumnValues(qxId, attrColumns, values, err))
         return {};
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (IsNoAttrInColumn(values.at(i)))
-            continue;
-        NameValueRec rec;
-        rec.Name = DecodeAttrName(attrColumns.at(i));
-        rec.Value = Text(values.at(i));
-        out.append(rec);
-    }
     QSqlQuery q(adoConn());
     if (!OpenQuery(q, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id ORDER BY ID"),
                    {{QStringLiteral(":id"), qxId}}, err))
         return {};
-    while (q.next()) {
-        NameValueRec rec;
-        rec.Name = DecodeAttrName(Text(q.value(0)));
-        rec.Value = Text(q.value(1));
-        out.append(rec);
-    }
-    for (NameValueRec& rec : sideAttrs) {
-        rec.Name = DecodeAttrName(rec.Name);
-        out.append(rec);
-    }
-    return out;
+    QList<QVariantList> rows;
+    while (q.next())
+        rows.append({q.value(0), q.value(1)});
+    return AttrsForAscii(attrColumns, values, rows, sideAttrs);
 }
 
 QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
@@ -301,10 +403,13 @@ void AdjustAttrCountIfNecessary(QList<NameValueRec>& attrs, QString& headerRest,
     attrCount = n;
 }
 
-PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library, const QStringList& attrColumns,
-                                const QString& qxIdText, bool useGivenTime, const QDateTime& moment, DbError* err)
+namespace {
+
+// The part type's record as stored, found by name (and library when `library` is not empty) or,
+// with an empty name, by the QX_ID the text gives; none when no part type matches.
+std::optional<PtypeItemRec> ReadPtypeItem(const QString& ptypeName, const QString& library,
+                                          const QStringList& attrColumns, const QString& qxIdText, DbError* err)
 {
-    PtypeItemRec item;
     QString sql = QStringLiteral("SELECT * FROM Parttypes WHERE ");
     QVariantMap values;
     if (!ptypeName.isEmpty()) {
@@ -320,7 +425,7 @@ PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library
         const qint64 id = qxIdText.trimmed().toLongLong(&ok);
         if (!ok) {
             SetDbError(err, DbError::Refused(QStringLiteral("The part-type ID '%1' is not a number.").arg(qxIdText)));
-            return item;
+            return std::nullopt;
         }
         sql += QStringLiteral("QX_ID = :id");
         values.insert(QStringLiteral(":id"), id);
@@ -328,31 +433,104 @@ PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library
     sql += QStringLiteral(" ORDER BY QX_ID LIMIT 1");
     QSqlQuery q(adoConn());
     if (!OpenQuery(q, sql, values, err) || !q.next())
-        return item;
-    if (!FillItemFromRow(q.record(), attrColumns, item, err))
-        return PtypeItemRec();
+        return std::nullopt;
+    const QList<QSqlRecord> rows{q.record()};
+    q.finish();
+    QList<PtypeItemRec> items;
+    if (!FillItemsFromRows(rows, attrColumns, items, err))
+        return std::nullopt;
+    return items.first();
+}
+
+// A record found, made ready to be written: with `useGivenTime` it carries `moment` as its time
+// stamp, and its attribute count follows the attributes found.
+void FinishPtypeItem(PtypeItemRec& item, bool useGivenTime, const QDateTime& moment)
+{
     if (useGivenTime)
         item.TimeStamp.TimeStamp = moment;
     AdjustAttrCountIfNecessary(item.Attributes, item.HeaderRest, item.AttrCount);
-    return item;
 }
 
-QStringList ExpPtypeFromQXToAscii(bool withHeader, const QString& ptypeName, QString& library, const QString& qxIdText,
-                                  bool useGivenTime, const QDateTime& moment, DbError* err)
+} // namespace
+
+PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library, const QStringList& attrColumns,
+                                const QString& qxIdText, bool useGivenTime, const QDateTime& moment, DbError* err)
 {
-    DbError failure;
-    const QStringList columns = GetPtypeAttrColumns(&failure);
-    PtypeItemRec item;
-    if (!failure.IsSet())
-        item = GetPtypeItemFromQX(ptypeName, library, columns, qxIdText, useGivenTime, moment, &failure);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
+    std::optional<PtypeItemRec> item = ReadPtypeItem(ptypeName, library, attrColumns, qxIdText, err);
+    if (!item)
+        return PtypeItemRec();
+    FinishPtypeItem(*item, useGivenTime, moment);
+    return *item;
+}
+
+QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QString, QString>>& ptypes,
+                                                       const QStringList& attrColumns, QList<qint64>& rowIds,
+                                                       DbError* err)
+{
+    QList<std::optional<PtypeItemRec>> found(ptypes.size());
+    rowIds = QList<qint64>(ptypes.size(), 0);
+    if (ptypes.isEmpty())
+        return found;
+    if (!adoConn().isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
         return {};
     }
-    library = item.LibraryName;
+    QVariantList pairs;
+    for (const auto& [name, library] : ptypes)
+        pairs << name << library;
+    // The first row of each name in its library, a chunk of part types per statement; on a file
+    // the unary + keeps SQLite on the name index.
+    const QSqlDatabase db = adoConn();
+    const QString library = EngineOf(db) == BackendEngine::PostgreSql ? QStringLiteral("p.") + kLibColumn
+                                                                      : QStringLiteral("+p.") + kLibColumn;
+    RowListStatement read(db);
+    QList<QSqlRecord> rows;
+    QList<qsizetype> placeOfRow;
+    if (!read.Prepare(QStringLiteral("WITH w (place, n, l) AS (VALUES %1) SELECT w.place, p.* FROM w JOIN Parttypes p ON ")
+                          + CaseBlindEquals(db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.n"))
+                          + QStringLiteral(" AND ") + CaseBlindEquals(db, library, QStringLiteral("w.l"))
+                          + QStringLiteral(" ORDER BY w.place, p.QX_ID"),
+                      QStringLiteral("(%1, %2, %3)"), 2, ptypes.size(), err)
+        || !read.RunAll(pairs, {},
+                        [&](qsizetype first, QSqlQuery& q) {
+                            qsizetype last = -1;
+                            while (q.next()) {
+                                const qsizetype place = first + q.value(0).toLongLong();
+                                if (place == last)
+                                    continue;
+                                last = place;
+                                QSqlRecord row = q.record();
+                                row.remove(0);
+                                rows << row;
+                                placeOfRow << place;
+                            }
+                            if (q.lastError().isValid()) {
+                                SetDbError(err, DbError::From(q.lastError()));
+                                return false;
+                            }
+                            return true;
+                        },
+                        err))
+        return {};
     QList<PtypeItemRec> items;
-    if (!item.HeaderRest.isEmpty())
-        items << item;
+    if (!FillItemsFromRows(rows, attrColumns, items, err))
+        return {};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        found[placeOfRow.at(i)] = items.at(i);
+        rowIds[placeOfRow.at(i)] = rows.at(i).value(QStringLiteral("QX_ID")).toLongLong();
+    }
+    return found;
+}
+
+QStringList PtypeItemToAscii(std::optional<PtypeItemRec> item, bool withHeader, bool useGivenTime,
+                             const QDateTime& moment, DbError* err)
+{
+    QList<PtypeItemRec> items;
+    if (item) {
+        FinishPtypeItem(*item, useGivenTime, moment);
+        if (!item->HeaderRest.isEmpty())
+            items << *item;
+    }
     QStringList lines;
     QString errorText;
     if (!PtypeItemsToAscii(items, withHeader, lines, errorText)) {
@@ -360,6 +538,22 @@ QStringList ExpPtypeFromQXToAscii(bool withHeader, const QString& ptypeName, QSt
         return {};
     }
     return lines;
+}
+
+QStringList ExpPtypeFromQXToAscii(bool withHeader, const QString& ptypeName, QString& library, const QString& qxIdText,
+                                  bool useGivenTime, const QDateTime& moment, DbError* err)
+{
+    DbError failure;
+    const QStringList columns = GetPtypeAttrColumns(&failure);
+    std::optional<PtypeItemRec> item;
+    if (!failure.IsSet())
+        item = ReadPtypeItem(ptypeName, library, columns, qxIdText, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return {};
+    }
+    library = item ? item->LibraryName : QString();
+    return PtypeItemToAscii(item, withHeader, useGivenTime, moment, err);
 }
 
 QList<PtypeItemRec> ExpLibraryFromQXToPtypeItems(const QString& library, IProgress* progress, int& count,
@@ -394,13 +588,11 @@ QList<PtypeItemRec> ExpLibraryFromQXToPtypeItems(const QString& library, IProgre
             progress->SetMax(count);
         columns = GetPtypeAttrColumns(&failure);
     }
-    for (qsizetype i = 0; !failure.IsSet() && i < rows.size(); ++i) {
-        PtypeItemRec item;
-        FillItemFromRow(rows.at(i), columns, item, &failure);
-        items << item;
-        if (progress)
-            progress->SetValue(int(i));
-    }
+    if (!failure.IsSet())
+        FillItemsFromRows(rows, columns, items, &failure, [progress](qsizetype i) {
+            if (progress)
+                progress->SetValue(int(i));
+        });
     if (failure.IsSet()) {
         MsgBox(QString::number(failure.number) + QLatin1Char(' ') + failure.description
                + QStringLiteral(" function ExpLibraryFromQXToPtypeItems"));

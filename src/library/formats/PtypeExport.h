@@ -18,6 +18,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace korvane {
 
 // Writes every part type of the library to "<folder>/<library>.p" (Windows-1252, through a
@@ -70,6 +73,22 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
 // a column of Parttypes is refused.
 QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
                                    bool includeIgnored, bool skipLocal, DbError* err = nullptr);
+
+// The records of part types each found by name in its library (`ptypes`: name, library), the
+// first row of the name there, as GetPtypeItemFromQX reads one but not yet made ready to be
+// written (PtypeItemToAscii does that): one entry per part type, none when no row matches, and
+// `rowIds` the QX_ID of each row read (0 for none). A chunk of part types per statement, whatever
+// their number. A failed read gives the empty list with `err`.
+QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QString, QString>>& ptypes,
+                                                       const QStringList& attrColumns, QList<qint64>& rowIds,
+                                                       DbError* err = nullptr);
+
+// The part-type file lines of a record GetPtypeItemsFromQX read, as ExpPtypeFromQXToAscii writes
+// them: with `useGivenTime` the record carries `moment` as its time stamp, and its attribute count
+// follows its attributes. No record gives the file header and "*END*" with `withHeader`, no line
+// without it.
+QStringList PtypeItemToAscii(std::optional<PtypeItemRec> item, bool withHeader, bool useGivenTime,
+                             const QDateTime& moment, DbError* err = nullptr);
 
 // Makes the first word of `headerRest` the number of attributes and sets `attrCount` to it. A
 // header rest that does not start with a number shows a box and is left alone.
