@@ -136,15 +136,14 @@ QList<NameValueRec> AttrsForAscii(const QStringList& attrColumns, const QList<QV
     return out;
 }
 
-// The rows of one child table of a list of part types, by part type, each part type's rows in
-// `order`: a statement per chunk of part types, not per part type (a round trip each on a
-// server, where an export of thousands of part types waited minutes).
-bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
-                   QHash<qint64, QList<QVariantList>>& rows, DbError* err)
+// The rows `sql` reads for a list of part types ("%1" where the list of their keys goes, each
+// row's first value the part type's key), by part type: a statement per chunk of part types, not
+// per part type (a round trip each on a server, where an export of thousands of part types waited
+// minutes).
+bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint64, QList<QVariantList>>& rows,
+                        DbError* err)
 {
     rows.clear();
-    const QString sql = QStringLiteral("SELECT ID_Parttype, ") + columns + QStringLiteral(" FROM ") + table
-                        + QStringLiteral(" WHERE ID_Parttype IN (%1) ORDER BY ") + order;
     return RunOverValues(adoConn(), sql, ids, {},
                          [&](qsizetype, QSqlQuery& q) {
                              const int width = q.record().count();
@@ -161,6 +160,15 @@ bool ReadChildRows(const QString& table, const QString& columns, const QString& 
                              return true;
                          },
                          err);
+}
+
+// The rows of one child table of a list of part types, each part type's rows in `order`.
+bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
+                   QHash<qint64, QList<QVariantList>>& rows, DbError* err)
+{
+    return ReadRowsByPartType(QStringLiteral("SELECT ID_Parttype, ") + columns + QStringLiteral(" FROM ") + table
+                                  + QStringLiteral(" WHERE ID_Parttype IN (%1) ORDER BY ") + order,
+                              ids, rows, err);
 }
 
 QStringList FirstValues(const QList<QVariantList>& rows)
@@ -202,24 +210,9 @@ bool FillItemsFromRows(const QList<QSqlRecord>& rows, const QStringList& attrCol
                            gates, err)
             || !ReadAttrsFromAttrTbls(keys, sideAttrs, err)
             || (!quoted.isEmpty()
-                && !RunOverValues(adoConn(),
-                                  QStringLiteral("SELECT QX_ID, %1 FROM Parttypes WHERE QX_ID IN (%2)")
-                                      .arg(quoted.join(u','), QStringLiteral("%1")),
-                                  ids, {},
-                                  [&](qsizetype, QSqlQuery& q) {
-                                      while (q.next()) {
-                                          QVariantList values;
-                                          for (int c = 1; c <= quoted.size(); ++c)
-                                              values << q.value(c);
-                                          columnRows[q.value(0).toLongLong()] << values;
-                                      }
-                                      if (q.lastError().isValid()) {
-                                          SetDbError(err, DbError::From(q.lastError()));
-                                          return false;
-                                      }
-                                      return true;
-                                  },
-                                  err))
+                && !ReadRowsByPartType(QStringLiteral("SELECT QX_ID, %1 FROM Parttypes WHERE QX_ID IN (%2)")
+                                           .arg(quoted.join(u','), QStringLiteral("%1")),
+                                       ids, columnRows, err))
             || !ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"),
                               QStringLiteral("ID"), ids, attrRows, err)
             || !ReadChildRows(QStringLiteral("QX_Parttypes_Units"), QStringLiteral("UnitsWord"), QStringLiteral("ID"), ids,
