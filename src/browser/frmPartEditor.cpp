@@ -321,6 +321,13 @@ int frmPartEditor::FindEntry(const QString& name, bool& exact) const
     return static_cast<int>(FindAttrSpelling(aryAttrs, name, &exact));
 }
 
+bool frmPartEditor::EntryAsStored(int index) const
+{
+    const QString& stored = aryAttrs.at(index).Value;
+    // An empty value of a Parttypes column is stored as "---".
+    return txbAttrVal == stored || (index < intMainCnt && txbAttrVal.isEmpty() && stored == QLatin1String("---"));
+}
+
 bool frmPartEditor::UnsavedIsFor(const QString& name) const
 {
     bool exact = false;
@@ -348,6 +355,13 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
                    MsgButtons::OKCancel, QStringLiteral("Too many characters")) != MsgAnswer::OK)
             return EntrySave::Stopped;
         txbAttrVal = taken.left(kMaxValueLength);
+    }
+    // An entry picked and not typed into is not written again: an attribute of a Parttypes column
+    // with an empty value would become "---", no attribute, and leave the part type in PADS. (A
+    // part type replaced meanwhile goes on to the save, which says so.)
+    if (index >= 0 && exact && EntryAsStored(index) && IsPtypeRowThere(lngPtypeID)) {
+        m_unsaved = UnsavedEntry();
+        return EntrySave::NothingToSave;
     }
     if (index >= 0 && !exact) {
         if (MsgBox(QStringLiteral("Case mismatch. Click Yes to modify existing name ") + kQuote + aryAttrs.at(index).Name +
@@ -654,9 +668,7 @@ QString frmPartEditor::UnsavedEdits() const
                               "type \"%3\", not saved.")
             .arg(txbAttrNm, txbAttrVal, partType);
     }
-    // An empty value of a Parttypes column is stored as "---".
-    const QString typed = index < intMainCnt && txbAttrVal.isEmpty() ? QStringLiteral("---") : txbAttrVal;
-    if (typed == aryAttrs.at(index).Value && exact)
+    if (exact && EntryAsStored(index))
         return {};
     return QStringLiteral("The Part Editor holds the value \"%1\" typed for \"%2\" of the part type \"%3\", not saved.")
         .arg(txbAttrVal, txbAttrNm, partType);

@@ -186,6 +186,9 @@ private:
     void WidenValueColumn();
     void ClearLoaded();
     int FindEntry(const QString& name, bool& exact) const;
+    // Whether the value box holds what the entry at `index` (found spelt as typed) stores: an
+    // entry picked and not typed into, which Save leaves as it is.
+    bool EntryAsStored(int index) const;
     // Whether the value left unsaved (m_unsaved) is the one of the entry `name`.
     bool UnsavedIsFor(const QString& name) const;
     void ReportDbError(const DbError& err, const char* function);

@@ -26,7 +26,7 @@ const QString kAppVerChkSetting = QStringLiteral("AppVerChk");
 
 // The upkeep's transaction (CheckBackEnd): the missing parts of the schema and the rows; false when
 // a step stopped, its box shown once the transaction has ended.
-bool AcceptedByUpkeep(const QSqlDatabase& db, const QString& path, const QStringList& missing);
+bool AcceptedByUpkeep(const QSqlDatabase& db, const QString& path, const QStringList& missing, HeldBoxes& boxes);
 
 // The tables every back end of this system has held since its first version: its library and
 // its settings. A file without them is somebody else's SQLite file.
@@ -315,11 +315,14 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
     // write the back end, under the general lock alone, and only when one of them is wanted: a back
     // end that needs nothing takes no lock, and its Set never waits for another member's load or
     // unload.
-    if (rowsWanted && !AcceptedByUpkeep(db, path, missing))
+    // The upkeep's boxes wait until the file is switched too.
+    HeldBoxes boxes;
+    if (rowsWanted && !AcceptedByUpkeep(db, path, missing, boxes))
         return SchemaGateVerdict::Refused;
     // Accepted: from now on the file is shared in WAL mode (a file another program keeps in a
     // rollback journal is switched only here).
     if (!SwitchToWal(db, &err)) {
+        boxes.Release();
         ShowRunTimeError(err);
         return SchemaGateVerdict::Refused;
     }
@@ -328,10 +331,9 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
 
 namespace {
 
-bool AcceptedByUpkeep(const QSqlDatabase& db, const QString& path, const QStringList& missing)
+bool AcceptedByUpkeep(const QSqlDatabase& db, const QString& path, const QStringList& missing, HeldBoxes& boxes)
 {
     DbError err;
-    HeldBoxes boxes;
     SqlTransaction tx(db, missing.isEmpty() ? WriteScope()
                                             : WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
     if (!tx.IsActive()) {

@@ -341,7 +341,7 @@ bool FindLocalDesignAttrs(const QList<DesignPartRec>& parts, const QStringList& 
         for (qsizetype a = 0; a < parts[p].Attributes.size(); ++a) {
             const qsizetype column = columnOf[p][a];
             if (column >= 0)
-                part.local << (readable[column] && row->at(column + 1).toString() == QLatin1String("---"));
+                part.local << (readable[column] && IsNoAttrInColumn(row->at(column + 1)));
             else
                 part.local << !inRows.contains(pairAt.value({id, EncodeAttrName(parts[p].Attributes[a].Name)}));
         }

@@ -144,6 +144,50 @@ TEST_F(PartEditorActions, SavePtToPadsSavesTheEntryAndWritesTheLibrary)
     EXPECT_EQ(services.boxes.Shown().size(), 1);
 }
 
+// An entry picked in the list and not typed into is stored as it was by Save and Save PT to PADS: a
+// Parttypes column holding an attribute with an empty value stays that attribute (it became "---",
+// no attribute, and left the part type's PADS library), a column without the attribute stays
+// without it, and the end of the run asks about nothing.
+TEST_F(PartEditorActions, AnEntryPickedAndNotTypedIntoIsStoredAsItWas)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral("UPDATE Parttypes SET Tolerance = '', Value__1 = NULL WHERE QX_ID = 1;")));
+    const QString columns = QStringLiteral("SELECT coalesce(Tolerance, 'Null') || '|' || coalesce(Value__1, 'Null') "
+                                           "FROM Parttypes WHERE QX_ID = 1");
+    const QString stored = Text(columns);
+    const auto written = [this] {
+        const auto items = session.Logic()->Libraries()->Item(QStringLiteral("LibA"))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+        QStringList lines = items->Count() == 1 ? items->Item(1)->Lines() : QStringList();
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("TIMESTAMP ")); });
+        return lines;
+    };
+    // The part type as stored, written with no entry picked.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->txbAttrNm.clear();
+    editor->cmdSavetoPADS_Click();
+    const QStringList library = written();
+    ASSERT_TRUE(library.contains(QStringLiteral("\"Tolerance\" "))) << library.join(u'\n').toStdString();
+    for (const char* entry : {"Tolerance", "Value__1", "Maker", "Power"}) {
+        for (const bool toPads : {false, true}) {
+            SCOPED_TRACE(std::string(entry) + (toPads ? " Save PT to PADS" : " Save"));
+            editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+            ASSERT_GT(RowOf(QLatin1String(entry)), 0);
+            editor->lstAttrs_Click(RowOf(QLatin1String(entry)));
+            EXPECT_EQ(editor->UnsavedEdits(), QString());
+            const int boxes = services.boxes.Count();
+            toPads ? editor->cmdSavetoPADS_Click() : editor->cmdSave_Click();
+            EXPECT_EQ(Text(columns), stored);
+            EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(AttributeValue, 'Null') FROM QX_Attributes WHERE ID_Parttype = 1 "
+                                          "AND AttributeName = 'Power'")),
+                      QStringLiteral("Null"));
+            EXPECT_EQ(Maker(), QStringLiteral("Acme"));
+            EXPECT_EQ(written(), library);
+            EXPECT_EQ(services.boxes.Count(), boxes + (toPads ? 1 : 0));
+        }
+    }
+}
+
 TEST_F(PartEditorActions, AFailedLibraryWriteIsReported)
 {
     StartLogic();

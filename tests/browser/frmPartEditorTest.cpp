@@ -154,7 +154,7 @@ TEST_F(PartEditor, SavingFollowsTheRulesOfEachKindOfEntry)
         {"LogicFamily", "CAP", {}, "SELECT QX_LogicFamily FROM Parttypes WHERE QX_ID = 1", "CAP"},
         {"LogicFamily", "", {}, "SELECT QX_LogicFamily FROM Parttypes WHERE QX_ID = 1", "---"},
         {"Parttype", "R10K_B", {}, "SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 1", "R10K_B"},
-        {"Power", "", {}, "SELECT coalesce(AttributeValue, 'Null') FROM QX_Attributes WHERE AttributeName = 'Power'", ""},
+        {"Maker", "", {}, "SELECT coalesce(AttributeValue, 'Null') FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Maker'", ""},
         {"Height", "2mm", {}, "SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Height'",
          "2mm"},
         {"TOLERANCE2", "y", {MsgAnswer::Cancel},

@@ -79,7 +79,7 @@ TEST_F(BackendCodePageTest, ReDecodingTurnsStoredBytesIntoTheirRealCharactersInO
 }
 
 // On a server the re-decoded values of a column go a chunk of rows per statement: through a relay
-// ten times the rows to turn make the same round trips.
+// ten times the rows to turn make the same round trips but for a chunk more.
 TEST_F(BackendCodePageTest, TenTimesTheRowsMakeTheSameRoundTrips)
 {
     if (!test::CurrentBackEndOnServer())
@@ -109,7 +109,8 @@ TEST_F(BackendCodePageTest, TenTimesTheRowsMakeTheSameRoundTrips)
     }
     std::cout << "[round trips] re-decoding the stored text: " << roundTrips[0] << " at " << sizes[0] << ", "
               << roundTrips[1] << " at " << sizes[1] << std::endl;
-    EXPECT_EQ(roundTrips[1], roundTrips[0]);
+    // 1,101 rows to turn at the second size are two chunks of one column where 101 were one.
+    EXPECT_LE(roundTrips[1], roundTrips[0] + 1);
 }
 
 TEST_F(BackendCodePageTest, TheUserIsAskedWhenTheCodePagesDiffer)

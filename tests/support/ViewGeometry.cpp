@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -371,6 +372,14 @@ QStringList MovedControls(const QString& window, const QMap<QString, QRect>& bef
         if (!before.contains(it.key()))
             problems << QStringLiteral("%1: %2 shows %3").arg(window, it.key(), when);
     return problems;
+}
+
+QStringList LookAt(QWidget& window, const QString& picture)
+{
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        window.grab().save(QDir(folder).filePath(picture + QStringLiteral(".png")));
+    return CutCaptions(window) + OverlappingControls(window) + OffScreen(window);
 }
 
 } // namespace korvane::test

@@ -55,4 +55,9 @@ QMap<QString, QRect> ControlPlaces(const QWidget& window);
 QStringList MovedControls(const QString& window, const QMap<QString, QRect>& before, const QMap<QString, QRect>& after,
                           const QString& when);
 
+// The checks a window in one state passes as a user meets it: captions whole, no control over
+// another, within a 1366x768 screen. With KORVANE_SCREENSHOTS_DIR set (tools/screenshots.sh) the
+// window is also kept there as "<picture>.png", for a person to look at.
+QStringList LookAt(QWidget& window, const QString& picture);
+
 } // namespace korvane::test

@@ -102,6 +102,11 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
         progress->SetValue(0);
     if (names.isEmpty())
         return {};
+    // One transaction (a savepoint inside a caller's): the column is made and filled whole or not
+    // at all, and the chunked writes below never commit by themselves.
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("changing the columns of Parttypes")));
+    if (!tx.IsActive())
+        return Failed(tx.Error());
     const auto columnOf = [&options](QString name) {
         return options.dotsAsUnderscores ? name.replace(u'.', QStringLiteral("__")) : name;
     };
@@ -175,6 +180,9 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
         if (progress)
             progress->SetValue(static_cast<int>(i) + 1);
     }
+    DbError err;
+    if (!tx.Commit(&err))
+        return Failed(err);
     if (progress)
         progress->SetValue(0);
     return {};

@@ -8,6 +8,7 @@
 #include "common/WindowOpeners.h"
 #include "pads/sim/PadsSession.h"
 #include "support/ScriptedServices.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include "../DecalBackend.h"
@@ -108,6 +109,7 @@ TEST_F(DecalFinderView, ShowsBothGridsAndThePictureAndForwardsARowChange)
     EXPECT_EQ(view->PtypeGrid()->currentRow(), 1);
     EXPECT_EQ(form->lblPtypeToOpen, QStringLiteral("PTSO"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblPtypeToOpen"))->text(), QStringLiteral("PTSO"));
+    EXPECT_EQ(test::LookAt(*view, QStringLiteral("frmDecalFinder-two-parttypes")), QStringList());
     Windows().Unload(form);
 }
 

@@ -7,6 +7,7 @@
 #include "projects/BatchLoadFixture.h"
 #include "projects/frmProjectBrowser.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QGroupBox>
@@ -27,6 +28,7 @@ TEST_F(BatchLoadView, RowsCheckedThroughTheWidgetsAreLoaded)
     auto* list = view.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(test::LookAt(view, QStringLiteral("frmBatchLoad-found")), QStringList());
     list->topLevelItem(0)->setCheckState(0, Qt::Checked);
     list->topLevelItem(2)->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(form->lstFiles.Item(0).Checked);

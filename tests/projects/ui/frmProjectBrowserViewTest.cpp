@@ -6,6 +6,7 @@
 #include "common/WindowOpeners.h"
 #include "projects/ProjectStoreFixture.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QLineEdit>
@@ -79,6 +80,13 @@ TEST_F(ProjectBrowserView, GridsShowProjectsAndRevisionsAndAClickChooses)
     ASSERT_EQ(projects->currentRow(), 1);
     emit projects->cellClicked(1, 0);
     EXPECT_EQ(revisions->rowCount(), 3);
+
+    // A search keeps the list's heading.
+    form->txbSearchString = QStringLiteral("P1");
+    form->txbSearchString_Change();
+    ASSERT_GE(projects->rowCount(), 1);
+    EXPECT_EQ(projects->horizontalHeaderItem(0)->text(), "Project");
+    EXPECT_EQ(test::LookAt(view, QStringLiteral("frmProjectBrowser-search")), QStringList());
 }
 
 TEST_F(ProjectBrowserView, TheOpenerMakesTheRealWindow)

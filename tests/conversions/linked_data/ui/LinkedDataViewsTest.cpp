@@ -7,6 +7,7 @@
 #include "common/WindowOpeners.h"
 
 #include "../LinkedDataFixture.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QApplication>
@@ -106,6 +107,8 @@ TEST_F(LinkedDataViewsTest, CrosslinkViewsShowTheirCaptionsAndGrids)
     ASSERT_NE(projects, nullptr);
     EXPECT_EQ(projects->model()->rowCount(), 4);
     EXPECT_NE(maintView->findChild<QTableView*>(QStringLiteral("dgCrosslinks")), nullptr);
+    EXPECT_EQ(test::LookAt(*crossView, QStringLiteral("frmCrosslink-projects")), QStringList());
+    EXPECT_EQ(test::LookAt(*maintView, QStringLiteral("frmCrosslinkMaintenance")), QStringList());
 }
 
 TEST_F(LinkedDataViewsTest, EveryButtonAndMenuEntryOfTheLinkedDataWindowsReachesItsOwnHandler)

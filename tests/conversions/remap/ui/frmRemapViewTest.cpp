@@ -8,6 +8,7 @@
 #include "database/Preferences.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ TEST(RemapView, OpensByNameActivatesAndDrawsTheGrid)
     }
     EXPECT_GE(exc->width() * 2, before) << "not squeezed by the frame";
     EXPECT_TRUE(view->findChild<QLineEdit*>(QStringLiteral("txbRemapAttr"))->toolTip().contains(QStringLiteral("General Settings")));
+    EXPECT_EQ(test::LookAt(*view, QStringLiteral("frmRemap-show-frame")), QStringList());
 
     registry.Unload(form);
     QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 #include "support/TestFiles.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QCheckBox>
@@ -75,6 +76,7 @@ TEST(frmLibSettingsView, ShowsTheListTheBoldStatusAndTheReplicationGroupAndForwa
     auto* monitor = view->findChild<QListWidget*>(QStringLiteral("lstMonitorlibs"));
     ASSERT_EQ(monitor->count(), 1);
     EXPECT_EQ(monitor->item(0)->text(), libs + "/b");
+    EXPECT_EQ(test::LookAt(*view, QStringLiteral("frmLibSettings-replication")), QStringList());
 
     view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     QCoreApplication::processEvents();

@@ -298,8 +298,7 @@ TEST_F(VariantManagerLogicTest, OpenOriginalFileInTheApplicationThatOpensIt)
         {"a Layout ASCII design", "board.asc", true, "", "board.asc", nullptr, false},
         {"Layout not running", "board.asc", false, "", "", "No Layout Active. Please launch and retry.", false},
         {".pcb, Layout not running", "board.pcb", false, "", "", "No Layout Active. Please launch and retry.", false},
-        {"a netlist PADS Layout does not open", "netlist.asc", true, "", "",
-         "failed.\r\nNot a PADS Layout design", false},
+        {"a netlist, which no PADS session opens as a design", "netlist.asc", true, "", "", nullptr, true},
         {"not a design", "notes.txt", true, "", "", nullptr, true},
     };
     for (const auto& c : cases) {
