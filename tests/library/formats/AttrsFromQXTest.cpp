@@ -10,15 +10,8 @@
 namespace korvane {
 namespace {
 
+using test::Joined;
 using test::TempBackend;
-
-QString Joined(const QList<NameValueRec>& attrs)
-{
-    QStringList out;
-    for (const NameValueRec& a : attrs)
-        out << a.Name + QLatin1Char('=') + a.Value;
-    return out.join(QStringLiteral("; "));
-}
 
 // One part type with promoted columns and attribute rows of every kind the filters tell apart.
 class AttrsFromQX : public ::testing::Test {

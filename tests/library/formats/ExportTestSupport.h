@@ -15,6 +15,15 @@
 
 namespace korvane::test {
 
+// Attributes as "Name=Value; Name=Value".
+inline QString Joined(const QList<NameValueRec>& attrs)
+{
+    QStringList out;
+    for (const NameValueRec& a : attrs)
+        out << a.Name + QLatin1Char('=') + a.Value;
+    return out.join(QStringLiteral("; "));
+}
+
 inline void AddPromotedColumns(const TempBackend& backend)
 {
     backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"));

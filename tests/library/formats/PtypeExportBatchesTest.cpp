@@ -8,6 +8,7 @@
 #include "common/TextFiles.h"
 #include "database/ColumnLists.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/ExportTestSupport.h"
 #include "library/formats/LoadTestSupport.h"
 #include "support/RoundTripCount.h"
 
@@ -21,15 +22,9 @@
 namespace korvane {
 namespace {
 
+using test::Joined;
 using test::One;
 
-QString Attrs(const QList<NameValueRec>& attrs)
-{
-    QStringList texts;
-    for (const NameValueRec& a : attrs)
-        texts << a.Name + u'=' + a.Value;
-    return texts.join(QStringLiteral("; "));
-}
 
 // A library of `count` part types in the layout of a PADS export: part type p, named "<prefix><p>",
 // has the value "V<p>", the note "n<p>", a gate of p % 3 + 1 pins and p % 2 signal pins.
@@ -88,13 +83,13 @@ TEST_F(PtypeExportBatches, EachRecordHoldsItsOwnPartTypesRows)
             EXPECT_EQ(item.UnusedPinLines, GetUnusedPinsFromQX(id));
             QList<NameValueRec> own = GetPtypeAttrsForAscii(id, columns);
             OrderAttrsByPlaces(own, item.AttrPlaces);
-            EXPECT_EQ(Attrs(item.Attributes), Attrs(own));
+            EXPECT_EQ(Joined(item.Attributes), Joined(own));
             // The whole record as the one-part-type read gives it.
             const PtypeItemRec one = GetPtypeItemFromQX(item.Name, library, columns, QString(), false, QDateTime());
             EXPECT_EQ(PtypeItemToAscii(item, false, false, QDateTime()),
                       PtypeItemToAscii(one, false, false, QDateTime()));
             if (item.Name == QStringLiteral("SIDE2"))
-                EXPECT_TRUE(Attrs(item.Attributes).contains(QStringLiteral("Cost=0.20"))) << Attrs(item.Attributes).toStdString();
+                EXPECT_TRUE(Joined(item.Attributes).contains(QStringLiteral("Cost=0.20"))) << Joined(item.Attributes).toStdString();
             asked.append({item.Name.toLower(), library.toUpper()});
         }
     }
