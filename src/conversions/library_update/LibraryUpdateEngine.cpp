@@ -8,6 +8,7 @@
 #include "database/ColumnLists.h"
 #include "database/ProgramTables.h"
 #include "database/SqlDialect.h"
+#include "database/SchemaPrimitives.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 #include "library/formats/PtypeRecords.h"
@@ -40,8 +41,11 @@ const QString kRunIndex = QStringLiteral("Parttypes_update_run_key");
 
 bool CreateRunIndex(const QSqlDatabase& db, const QString& column)
 {
-    // The index only speeds the run up: a back end that refuses it (a member who does not own the
-    // table on a server) runs without it, in a savepoint of its own so the run's transaction goes on.
+    // The index only speeds the run up: a member who does not own the table on a server runs
+    // without it (asked first, so the server logs no refusal at each run), and a back end that
+    // refuses it still runs, in a savepoint of its own so the run's transaction goes on.
+    if (!MayChangeTable(db, QStringLiteral("Parttypes")))
+        return false;
     return TryStatement(db, QStringLiteral("CREATE INDEX ") + QuoteIdent(kRunIndex) + QStringLiteral(" ON Parttypes (")
                                 + QuoteIdent(column) + QLatin1Char(')'));
 }
