@@ -5,6 +5,9 @@
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "dxmigration/DxLogicLibraries.h"
 #include "dxmigration/DxMapRows.h"
 #include "dxmigration/DxNameFix.h"
@@ -14,6 +17,9 @@
 
 #include <QDir>
 #include <QSqlQuery>
+
+#include <optional>
+#include <utility>
 
 namespace korvane {
 
@@ -180,6 +186,50 @@ bool FixGateNameInAscArray(QStringList& lines, DxMigrationState& state)
     return true;
 }
 
+namespace {
+
+// A part type row of a family: its name and library, and whether it is the only row of its name
+// in its library.
+struct FamilyPtypeRow {
+    QString name;
+    QString library;
+    bool alone = false;
+};
+
+// The records of a chunk of a family's rows, each row's as ExpLibraryFromQXToPtypeItems gives
+// them for its name and library, read a chunk of part types per statement. A row that is not the
+// only one of its name in its library (that read gives every such row), has no name (that read
+// gives the whole library) or whose chunk failed to read is left empty, for that read.
+QList<std::optional<QList<PtypeItemRec>>> ReadFamilyChunk(const QList<FamilyPtypeRow>& chunk, const QStringList& columns,
+                                                           IProgress* progressBar1)
+{
+    QList<std::optional<QList<PtypeItemRec>>> out(chunk.size());
+    QList<std::pair<QString, QString>> asked;
+    QList<qsizetype> placeOfAsked;
+    for (qsizetype k = 0; k < chunk.size(); ++k) {
+        if (chunk[k].alone && !chunk[k].name.isEmpty()) {
+            asked.append({chunk[k].name, chunk[k].library});
+            placeOfAsked << k;
+        }
+    }
+    if (asked.isEmpty())
+        return out;
+    if (progressBar1)
+        progressBar1->SetVisible(true);
+    QList<qint64> rowIds;
+    DbError err;
+    const QList<std::optional<PtypeItemRec>> found = GetPtypeItemsFromQX(asked, columns, rowIds, &err);
+    if (progressBar1)
+        progressBar1->SetVisible(false);
+    if (err.IsSet())
+        return out;
+    for (qsizetype a = 0; a < asked.size(); ++a)
+        out[placeOfAsked[a]] = found[a] ? QList<PtypeItemRec>{*found[a]} : QList<PtypeItemRec>();
+    return out;
+}
+
+} // namespace
+
 bool CollectAndCopyParttypes(ILogicApplication& logic, const QList<RenameRec>& families, DxMigrationState& state,
                              const QString& workFile, QStringList& report, bool legalize, const DxStatus& status, IProgress* prg,
                              IProgress* prg2, IProgress* progressBar1)
@@ -192,10 +242,16 @@ bool CollectAndCopyParttypes(ILogicApplication& logic, const QList<RenameRec>& f
         SetValue(prg, i);
         QVariantMap values;
         const QString condition = LogicFamilyCondition(family, QStringLiteral("QX_LogicFamily"), QStringLiteral(":family"), values);
-        QSqlQuery rows(adoConn());
+        const QSqlDatabase db = adoConn();
+        QSqlQuery rows(db);
         DbError err;
-        if (!RunQuery(rows, QStringLiteral("SELECT QX_PTypeName, \"QX_LIBRARY NAME\" FROM Parttypes WHERE ") + condition +
-                                QStringLiteral(" ORDER BY QX_ID"),
+        // With each row the number of rows of its name in its library, as the chunked read matches
+        // them: a name held once is read a chunk of part types per statement.
+        if (!RunQuery(rows, QStringLiteral("SELECT p.QX_PTypeName, p.\"QX_LIBRARY NAME\", (SELECT COUNT(*) FROM Parttypes d WHERE ") +
+                                CaseBlindEquals(db, QStringLiteral("d.QX_PTypeName"), QStringLiteral("p.QX_PTypeName")) +
+                                QStringLiteral(" AND ") +
+                                CaseBlindEquals(db, QStringLiteral("d.\"QX_LIBRARY NAME\""), QStringLiteral("p.\"QX_LIBRARY NAME\"")) +
+                                QStringLiteral(") FROM Parttypes p WHERE ") + condition + QStringLiteral(" ORDER BY p.QX_ID"),
                       values, &err)) {
             MsgBox(QStringLiteral("Error %1 %2 in function 'CollectAndCopyParttypes', processing '%3'.")
                        .arg(err.number)
@@ -203,9 +259,10 @@ bool CollectAndCopyParttypes(ILogicApplication& logic, const QList<RenameRec>& f
                    MsgButtons::OK, QStringLiteral("Error:"));
             return false;
         }
-        QList<QPair<QString, QString>> ptypes;
+        QList<FamilyPtypeRow> ptypes;
         while (rows.next())
-            ptypes << qMakePair(rows.value(0).toString(), rows.value(1).toString());
+            ptypes << FamilyPtypeRow{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toLongLong() == 1};
+        rows.finish();
         if (ptypes.isEmpty())
             continue;
         const QString of = crlf + QStringLiteral("%1 of %2.").arg(i + 1).arg(families.size());
@@ -215,28 +272,42 @@ bool CollectAndCopyParttypes(ILogicApplication& logic, const QList<RenameRec>& f
         QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString()};
         qint64 done = 0;
         QString lastName;
-        for (const auto& [name, library] : ptypes) {
-            ++done;
-            lastName = name;
-            int count = 0;
-            if (progressBar1)
-                progressBar1->SetVisible(true);
-            QList<PtypeItemRec> items = ExpLibraryFromQXToPtypeItems(library, progressBar1, count, name);
-            if (progressBar1)
-                progressBar1->SetVisible(false);
-            // A row whose part type the export does not find is passed.
-            if (items.isEmpty())
-                continue;
-            CheckandfixNamesInPtypeItems(items, state, report, legalize);
-            SetValue(prg2, done);
-            QStringList ascii;
-            QString errorText;
-            if (!PtypeItemsToAscii(items, true, ascii, errorText)) {
-                MsgBox(QStringLiteral("Error 5 %1 in function 'CollectAndCopyParttypes', processing '%2'.").arg(errorText, family),
-                       MsgButtons::OK, QStringLiteral("Error:"));
-                return false;
+        DbError columnsErr;
+        const QStringList columns = GetPtypeAttrColumns(&columnsErr);
+        for (qsizetype from = 0; from < ptypes.size(); from += kRowsPerStatement) {
+            const QList<FamilyPtypeRow> chunk = ptypes.mid(from, kRowsPerStatement);
+            const QList<std::optional<QList<PtypeItemRec>>> read =
+                columnsErr.IsSet() ? QList<std::optional<QList<PtypeItemRec>>>(chunk.size())
+                                   : ReadFamilyChunk(chunk, columns, progressBar1);
+            for (qsizetype k = 0; k < chunk.size(); ++k) {
+                const FamilyPtypeRow& row = chunk[k];
+                ++done;
+                lastName = row.name;
+                QList<PtypeItemRec> items;
+                if (read[k]) {
+                    items = *read[k];
+                } else {
+                    int count = 0;
+                    if (progressBar1)
+                        progressBar1->SetVisible(true);
+                    items = ExpLibraryFromQXToPtypeItems(row.library, progressBar1, count, row.name);
+                    if (progressBar1)
+                        progressBar1->SetVisible(false);
+                }
+                // A row whose part type the export does not find is passed.
+                if (items.isEmpty())
+                    continue;
+                CheckandfixNamesInPtypeItems(items, state, report, legalize);
+                SetValue(prg2, done);
+                QStringList ascii;
+                QString errorText;
+                if (!PtypeItemsToAscii(items, true, ascii, errorText)) {
+                    MsgBox(QStringLiteral("Error 5 %1 in function 'CollectAndCopyParttypes', processing '%2'.").arg(errorText, family),
+                           MsgButtons::OK, QStringLiteral("Error:"));
+                    return false;
+                }
+                AppendItemLines(lines, ascii);
             }
-            AppendItemLines(lines, ascii);
         }
         lines << QStringLiteral("*END*");
         // A file of an earlier family must never be imported into this family's library.

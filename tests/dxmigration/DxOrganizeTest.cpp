@@ -15,6 +15,15 @@
 #include "dxmigration/frmDxSettings.h"
 #include "pads/PadsLibraryText.h"
 #include "support/Paths.h"
+#include "support/RoundTripCount.h"
+#include "database/SqlHelpers.h"
+#include "dxmigration/DxNameFix.h"
+#include "library/formats/PartTypeAsciiWriter.h"
+#include "library/formats/PtypeExport.h"
+
+#include <QSqlQuery>
+
+#include <iostream>
 
 QT_BEGIN_NAMESPACE
 QT_END_NAMESPACE
@@ -277,6 +286,91 @@ TEST_F(DxOrganizeTest, AnImportIntoALibraryLogicCannotReachIsAskedAbout)
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to import parttype data 'CAP0.1UF' to Logic library. Cancel to interrrupt"));
     QDir().mkpath(LibFolder());
     EXPECT_FALSE(CollectAndCopyParttypes(*session.Logic(), families, state, LibFolder() + QStringLiteral("$$$dxptype.p"), report, true));
+}
+
+// The file of a family as the family's rows each read on their own write it: every record of the
+// row's name in its library, in QX_ID order, nothing for a row without a library.
+QByteArray FileOfRowsReadOneByOne(const QString& family, DxMigrationState state, const QString& path)
+{
+    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString()};
+    QSqlQuery rows(adoConn());
+    DbError err;
+    EXPECT_TRUE(RunQuery(rows, QStringLiteral("SELECT QX_PTypeName, \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_LogicFamily = :f "
+                                              "ORDER BY QX_ID"),
+                         {{QStringLiteral(":f"), family}}, &err));
+    QList<QPair<QString, QString>> ptypes;
+    while (rows.next())
+        ptypes << qMakePair(rows.value(0).toString(), rows.value(1).toString());
+    QStringList report;
+    for (const auto& [name, library] : ptypes) {
+        int count = 0;
+        QList<PtypeItemRec> items = ExpLibraryFromQXToPtypeItems(library, nullptr, count, name);
+        if (items.isEmpty())
+            continue;
+        CheckandfixNamesInPtypeItems(items, state, report, true);
+        QStringList ascii;
+        QString errorText;
+        EXPECT_TRUE(PtypeItemsToAscii(items, true, ascii, errorText)) << errorText.toStdString();
+        AppendItemLines(lines, ascii);
+    }
+    lines << QStringLiteral("*END*");
+    EXPECT_TRUE(WriteLinesUpToIndex(lines, path, lines.size() - 1));
+    return test::ReadBytes(path);
+}
+
+TEST_F(DxOrganizeTest, AFamilysFileIsWhatItsRowsReadOneByOneGive)
+{
+    // Beside part types held once: a name held twice in a library (in two letter cases) and a row
+    // without a library.
+    Part(QStringLiteral("DUP"), QStringLiteral("MIX"), QStringLiteral("passive"), QStringLiteral("C0805"), {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
+    Part(QStringLiteral("ONE"), QStringLiteral("MIX"), QStringLiteral("conn"), QStringLiteral("R0805"), {"GATE 1 2 0", "RES", "1 0 U", "2 0 U"});
+    Part(QStringLiteral("dup"), QStringLiteral("MIX"), QStringLiteral("PASSIVE"), QStringLiteral("R0603"), {"GATE 1 2 0", "RES", "1 0 U", "2 0 U"});
+    Part(QStringLiteral("NOLIB"), QStringLiteral("MIX"), QString(), QStringLiteral("C0805"), {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
+    Part(QStringLiteral("TWO"), QStringLiteral("MIX"), QStringLiteral("passive"), QStringLiteral("C0805"), {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
+    Exec(QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = NULL WHERE QX_PTypeName = 'NOLIB'"));
+    QDir().mkpath(LibFolder());
+    const QByteArray expected = FileOfRowsReadOneByOne(QStringLiteral("MIX"), state, LibFolder() + QStringLiteral("expected.p"));
+    const QString text = QString::fromLatin1(expected);
+    ASSERT_EQ(text.count(QStringLiteral("\r\nDUP ")) + text.count(QStringLiteral("\r\ndup ")), 4) << "each DUP row writes both";
+    ASSERT_FALSE(text.contains(QStringLiteral("NOLIB")));
+
+    QList<RenameRec> families{RenameRec{QString(), QStringLiteral("passive"), QStringLiteral("MIX"), QString(), 0}};
+    QStringList report;
+    const QString work = LibFolder() + QStringLiteral("$$$dxptype.p");
+    ASSERT_TRUE(CollectAndCopyParttypes(*session.Logic(), families, state, work, report, true));
+    EXPECT_EQ(test::ReadBytes(work), expected);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
+// Organize reads a family's part types a chunk at a time: on a server ten times the part types of
+// a family make the same round trips.
+TEST_F(DxOrganizeTest, TenTimesAFamilysPartTypesMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {10, 100};
+    long long roundTrips[2] = {0, 0};
+    QDir().mkpath(LibFolder());
+    for (int s = 0; s < 2; ++s) {
+        const QString family = QStringLiteral("GEN%1").arg(sizes[s]);
+        for (int p = 0; p < sizes[s]; ++p)
+            Part(family + QStringLiteral("_%1").arg(p), family, QStringLiteral("passive"), QStringLiteral("C0805"),
+                 {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
+        QList<RenameRec> families{RenameRec{QString(), QStringLiteral("passive"), family, QString(), 0}};
+        QStringList report;
+        const QString work = LibFolder() + QStringLiteral("$$$dxptype.p");
+        bool copied = false;
+        roundTrips[s] = test::RoundTripsOf([&] { copied = CollectAndCopyParttypes(*session.Logic(), families, state, work, report, true); });
+        ASSERT_TRUE(copied);
+        const QString text = QString::fromLatin1(test::ReadBytes(work));
+        EXPECT_EQ(text.count(QStringLiteral("\r\nTIMESTAMP ")), sizes[s]);
+        EXPECT_TRUE(text.contains(family + QStringLiteral("_%1 ").arg(sizes[s] - 1)));
+    }
+    std::cout << "[ round trips ] " << sizes[0] << " part types: " << roundTrips[0] << ", " << sizes[1]
+              << " part types: " << roundTrips[1] << std::endl;
+    EXPECT_GT(roundTrips[0], 0);
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
 }
 
 TEST_F(DxOrganizeTest, AFailedExportSkipsItsLibraryAndNothingEarlierIsCopiedAgain)
