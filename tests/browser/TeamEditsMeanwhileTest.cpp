@@ -111,7 +111,8 @@ TEST_F(TeamEditsMeanwhile, ASaveBehindAnUpdateThatReplacedThePartTypeLandsOnItsN
     } const cases[] = {
         {"Maker", "Mine", "SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :k AND AttributeName = 'Maker'"},
         {"Decal", "R1206", "SELECT QX_DECAL FROM Parttypes WHERE QX_ID = :k"},
-        {"Parttype", "R10K", "SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = :k"},
+        // A name other than the stored one: an entry picked and not typed into is not written again.
+        {"Parttype", "R10K-B", "SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = :k"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
