@@ -93,6 +93,24 @@ void AddOnce(const QString& text, QStringList& list, QSet<QString>& seen)
     }
 }
 
+// The distinct `texts` that a row of `table` holds in `column` (FindUnheld's rule); empty with
+// `err` when the read failed.
+QSet<QString> HeldOf(const QStringList& texts, const QString& table, const QString& column, DbError* err,
+                     QString (*stored)(const QString&) = nullptr)
+{
+    QStringList distinct;
+    QSet<QString> seen;
+    for (const QString& text : texts)
+        AddOnce(text, distinct, seen);
+    QStringList unheld;
+    if (!FindUnheld(distinct, table, column, unheld, err, stored))
+        return {};
+    QSet<QString> held(distinct.cbegin(), distinct.cend());
+    for (const QString& text : unheld)
+        held.remove(text);
+    return held;
+}
+
 } // namespace
 
 QStringList FindMissingPtypes(const QList<DesignPartRec>& parts, DbError* err)
@@ -168,32 +186,12 @@ QList<MissingSubstituteRec> FindMissingSubstitutes(const QList<DesignPartRec>& p
 
 QSet<QString> StoredPtypeNames(const QStringList& designNames, DbError* err)
 {
-    QStringList distinct;
-    QSet<QString> seen;
-    for (const QString& name : designNames)
-        AddOnce(name, distinct, seen);
-    QStringList unheld;
-    if (!FindUnheld(distinct, QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), unheld, err, StoredPtypeName))
-        return {};
-    QSet<QString> stored(distinct.cbegin(), distinct.cend());
-    for (const QString& name : unheld)
-        stored.remove(name);
-    return stored;
+    return HeldOf(designNames, QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), err, StoredPtypeName);
 }
 
 QSet<QString> StoredPcbDecals(const QStringList& decals, DbError* err)
 {
-    QStringList distinct;
-    QSet<QString> seen;
-    for (const QString& decal : decals)
-        AddOnce(decal, distinct, seen);
-    QStringList unheld;
-    if (!FindUnheld(distinct, QStringLiteral("Decals"), QStringLiteral("QX_DECAL"), unheld, err))
-        return {};
-    QSet<QString> stored(distinct.cbegin(), distinct.cend());
-    for (const QString& decal : unheld)
-        stored.remove(decal);
-    return stored;
+    return HeldOf(decals, QStringLiteral("Decals"), QStringLiteral("QX_DECAL"), err);
 }
 
 QStringList MergeMissingPtypeLists(const QStringList& missingPtypes, const QList<MissingSubstituteRec>& substitutes)
