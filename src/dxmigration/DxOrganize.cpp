@@ -246,11 +246,12 @@ bool CollectAndCopyParttypes(ILogicApplication& logic, const QList<RenameRec>& f
         QSqlQuery rows(db);
         DbError err;
         // With each row the number of rows of its name in its library, as the chunked read matches
-        // them: a name held once is read a chunk of part types per statement.
+        // them: a name held once is read a chunk of part types per statement. The count goes by the
+        // name's index (the library compared as an expression), not through every row of a library.
         if (!RunQuery(rows, QStringLiteral("SELECT p.QX_PTypeName, p.\"QX_LIBRARY NAME\", (SELECT COUNT(*) FROM Parttypes d WHERE ") +
                                 CaseBlindEquals(db, QStringLiteral("d.QX_PTypeName"), QStringLiteral("p.QX_PTypeName")) +
                                 QStringLiteral(" AND ") +
-                                CaseBlindEquals(db, QStringLiteral("d.\"QX_LIBRARY NAME\""), QStringLiteral("p.\"QX_LIBRARY NAME\"")) +
+                                CaseBlindEquals(db, QStringLiteral("d.\"QX_LIBRARY NAME\" || ''"), QStringLiteral("p.\"QX_LIBRARY NAME\"")) +
                                 QStringLiteral(") FROM Parttypes p WHERE ") + condition + QStringLiteral(" ORDER BY p.QX_ID"),
                       values, &err)) {
             MsgBox(QStringLiteral("Error %1 %2 in function 'CollectAndCopyParttypes', processing '%3'.")
