@@ -7,6 +7,7 @@
 #include "conversions/LinkedDataOpen.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
+#include "database/RowBatch.h"
 #include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
 #include "database/WriteWait.h"
@@ -52,6 +53,8 @@ bool IsRegistered(const QSqlDatabase& db, const QString& table)
     return found;
 }
 
+// The sheet's keyed rows into the table: on a server kept and sent together (RowBatch.h), not a
+// statement per row; on a file written as they come.
 bool InsertRows(const QSqlDatabase& db, const QString& table, const LinkedTableInput& input, DbError* err)
 {
     const QStringList titles = Titles(input);
@@ -63,14 +66,20 @@ bool InsertRows(const QSqlDatabase& db, const QString& table, const LinkedTableI
     }
     const QString sql = QStringLiteral("INSERT INTO ") + QuoteIdent(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                       + QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (detail::g_failLinkedStatement && detail::g_failLinkedStatement(sql)) {
+        SetDbError(err, DbError::Refused(QStringLiteral("forced failure")));
+        return false;
+    }
+    BatchInsert insert(db);
+    if (!insert.Prepare(table, titles, err))
+        return false;
     for (const QStringList& row : KeyedRows(input)) {
-        QVariantMap values;
         for (int c = 0; c < titles.size(); ++c)
-            values.insert(params[c], row.value(c));
-        if (!Run(db, sql, values, err))
+            insert.BindText(c, row.value(c));
+        if (!insert.Exec(err))
             return false;
     }
-    return true;
+    return insert.Send(err);
 }
 
 bool Register(const QSqlDatabase& db, const QString& table, const LinkedTableInput& input, DbError* err)

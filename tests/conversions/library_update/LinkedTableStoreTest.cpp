@@ -12,6 +12,7 @@
 #include "database/SqlHelpers.h"
 #include "support/CommandSteps.h"
 #include "support/OtherProgramWrite.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
@@ -20,6 +21,8 @@
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -136,6 +139,42 @@ TEST_F(LinkedTableStoreTest, ANewTableIsCreatedFilledAndRegisteredOnce)
     EXPECT_EQ(Rows(QStringLiteral("Vendor data")), (QList<QStringList>{{"3", "K3", "3"}}));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblLinkedData WHERE TableNm = 'Vendor data'")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_DataOfLoadedExcelfiles WHERE TableName = 'Vendor data'")), 1);
+}
+
+// A sheet's rows go into its table together: every keyed row as the sheet has it (an empty cell as
+// an empty text), and on a server ten times the rows make the same round trips.
+TEST_F(LinkedTableStoreTest, TenTimesTheRowsMakeTheSameRoundTrips)
+{
+    const int sizes[2] = {200, 2000};
+    long long roundTrips[2] = {0, 0};
+    const bool counted = test::CurrentBackEndOnServer();
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(sizes[s]);
+        LinkedTableInput input = Input(QStringLiteral("Vendor %1").arg(sizes[s]));
+        input.sheet.rows = {{"PartNo", "Value"}};
+        for (int r = 1; r <= sizes[s]; ++r)
+            input.sheet.rows.append({QStringLiteral("K%1").arg(r), r % 3 ? QStringLiteral("v\t%1;'x'").arg(r) : QString()});
+        input.sheet.rowCount = sizes[s];
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Processing completed."));
+        const auto save = [&] { EXPECT_TRUE(SaveSheetAsLinkedTable(input)); };
+        if (counted)
+            roundTrips[s] = test::RoundTripsOf(save);
+        else
+            save();
+        const QList<QStringList> rows = Rows(input.tableName);
+        ASSERT_EQ(rows.size(), sizes[s]);
+        EXPECT_EQ(rows.at(0).mid(1), (QStringList{"K1", "v\t1;'x'"}));
+        EXPECT_EQ(rows.at(2).mid(1), (QStringList{"K3", ""}));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(input.tableName)
+                        + QStringLiteral(" WHERE Value IS NULL")),
+                  0);
+    }
+    if (!counted)
+        return;
+    std::cout << "[round trips] linked table rows: " << roundTrips[0] << " at " << sizes[0] << ", " << roundTrips[1]
+              << " at " << sizes[1] << std::endl;
+    // The rows go in one COPY; a larger one may reach the server in one more turn.
+    EXPECT_LE(roundTrips[1], roundTrips[0] + 1);
 }
 
 TEST_F(LinkedTableStoreTest, AFailedRegistrationLeavesNoNewTable)
