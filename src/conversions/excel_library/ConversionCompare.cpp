@@ -9,10 +9,14 @@
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
+#include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -26,6 +30,129 @@ QString ErrorSuffix(const DbError& err, const QString& name)
 // A stored text: Null reads as "".
 QString TextOf(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 
+// The stored part type a converted record is compared with.
+struct StoredPtype {
+    bool found = false;
+    qint64 id = 0;
+    QVariant decal;
+    QVariant family;
+    QList<NameValueRec> attrs;
+};
+
+// The stored attributes of the part types `ids` (GetPartAttrsFromQX), a chunk of part types per
+// statement. False with `err` when the back end cannot be read.
+bool ReadPartAttrs(const QList<qint64>& ids, const QStringList& columns, QHash<qint64, QList<NameValueRec>>& attrs,
+                   DbError& err)
+{
+    const QVariantList keys(ids.cbegin(), ids.cend());
+    if (!columns.isEmpty()) {
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << QuoteIdent(column);
+        if (!RunOverValues(adoConn(),
+                           QStringLiteral("SELECT QX_ID, ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM Parttypes WHERE QX_ID IN (%1)"),
+                           keys, {},
+                           [&](qsizetype, QSqlQuery& q) {
+                               while (q.next()) {
+                                   QList<NameValueRec>& list = attrs[q.value(0).toLongLong()];
+                                   for (int c = 0; c < columns.size(); ++c) {
+                                       const QVariant value = q.value(c + 1);
+                                       if (value.isNull() || value.toString() == QStringLiteral("---"))
+                                           continue;
+                                       NameValueRec attr;
+                                       attr.Name = DecodeAttrName(columns[c]);
+                                       attr.Value = value.toString();
+                                       list << attr;
+                                   }
+                               }
+                               return true;
+                           },
+                           &err))
+            return false;
+    }
+    return RunOverValues(adoConn(),
+                         QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes "
+                                        "WHERE ID_Parttype IN (%1) ORDER BY ID"),
+                         keys, {},
+                         [&](qsizetype, QSqlQuery& q) {
+                             while (q.next()) {
+                                 NameValueRec attr;
+                                 attr.Name = DecodeAttrName(TextOf(q.value(1)));
+                                 attr.Value = TextOf(q.value(2));
+                                 attrs[q.value(0).toLongLong()] << attr;
+                             }
+                             return true;
+                         },
+                         &err);
+}
+
+// The stored part types of the records, each the first row of its name as the back end compares
+// names: the names a chunk per statement, then the attributes of those found. False with `err`
+// and the name of the step that failed when the back end cannot be read.
+bool ReadStoredPtypes(const QList<PtypeItemRec>& records, const QStringList& columns, QList<StoredPtype>& stored,
+                      DbError& err, QString& step)
+{
+    stored = QList<StoredPtype>(records.size());
+    QStringList names;
+    for (const PtypeItemRec& record : records)
+        names << record.Name;
+    step = QStringLiteral("ComparePtypeToLib");
+    if (!ReadFirstRowsOfTexts(adoConn(),
+                              {QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"),
+                               QStringLiteral("Parttypes.QX_ID, Parttypes.QX_DECAL, Parttypes.QX_LogicFamily"), QString(),
+                               QStringLiteral("Parttypes.QX_ID")},
+                              names,
+                              [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                                  for (auto row = found.cbegin(); row != found.cend(); ++row) {
+                                      StoredPtype& s = stored[first + row.key()];
+                                      s.found = true;
+                                      s.id = row.value().value(0).toLongLong();
+                                      s.decal = row.value().value(1);
+                                      s.family = row.value().value(2);
+                                  }
+                                  return true;
+                              },
+                              &err))
+        return false;
+    // Only the part types whose decal list and family agree are compared further.
+    QList<qint64> ids;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const StoredPtype& s = stored.at(i);
+        if (s.found && (s.decal.isNull() || s.decal.toString() == records.at(i).DecalList)
+            && (s.family.isNull() || s.family.toString() == records.at(i).LogicFamily))
+            ids << s.id;
+    }
+    if (ids.isEmpty())
+        return true;
+    step = QStringLiteral("GetPartAttrsFromQX");
+    QHash<qint64, QList<NameValueRec>> attrs;
+    if (!ReadPartAttrs(ids, columns, attrs, err))
+        return false;
+    for (StoredPtype& s : stored)
+        s.attrs = attrs.value(s.id);
+    return true;
+}
+
+// True when `record` is the stored part type (see ComparePtypeToLib).
+bool SameAsStored(PtypeItemRec& record, const StoredPtype& stored)
+{
+    if (!stored.found)
+        return false;
+    if (!stored.decal.isNull() && stored.decal.toString() != record.DecalList)
+        return false;
+    if (!stored.family.isNull() && stored.family.toString() != record.LogicFamily)
+        return false;
+    const qsizetype storedCount = stored.attrs.size();
+    if (!record.Attributes.isEmpty())
+        record.AttrCount = record.Attributes.size();
+    const qsizetype convertedCount = record.Attributes.isEmpty() ? record.AttrCount : record.Attributes.size();
+    if (storedCount != convertedCount)
+        return false;
+    if (storedCount == 0)
+        return true;
+    return CompareAttrs(stored.attrs, record.Attributes);
+}
+
 } // namespace
 
 ConversionDifferences CompareConvertedPtypes(QList<PtypeItemRec>& records, IProgress* progress)
@@ -34,13 +161,24 @@ ConversionDifferences CompareConvertedPtypes(QList<PtypeItemRec>& records, IProg
     const QStringList columns = GetPtypeAttrColumns();
     if (progress)
         progress->SetMax(static_cast<int>(records.size()));
-    for (qsizetype j = 0; j < records.size(); ++j) {
-        if (progress)
-            progress->SetValue(static_cast<int>(j));
-        if (!ComparePtypeToLib(records[j], columns)) {
-            records[j].TimeStamp.TimeStamp = Now();
-            result.lines << records[j].Name;
-            ++result.count;
+    // A chunk of records at a time: their stored part types read in a few statements. A chunk the
+    // back end cannot read shows its box once, and its records count as differing.
+    for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, records.size() - from);
+        QList<StoredPtype> stored;
+        DbError err;
+        QString step;
+        const bool read = ReadStoredPtypes(records.mid(from, count), columns, stored, err, step);
+        if (!read)
+            MsgBox(QStringLiteral("Error in function '%1': ").arg(step) + ErrorSuffix(err, records[from].Name));
+        for (qsizetype j = from; j < from + count; ++j) {
+            if (progress)
+                progress->SetValue(static_cast<int>(j));
+            if (!read || !SameAsStored(records[j], stored.at(j - from))) {
+                records[j].TimeStamp.TimeStamp = Now();
+                result.lines << records[j].Name;
+                ++result.count;
+            }
         }
     }
     if (result.count > 0)
@@ -50,84 +188,26 @@ ConversionDifferences CompareConvertedPtypes(QList<PtypeItemRec>& records, IProg
 
 bool ComparePtypeToLib(PtypeItemRec& record, const QStringList& columns)
 {
-    QSqlQuery query(adoConn());
-    query.setForwardOnly(true);
+    QList<StoredPtype> stored;
     DbError err;
-    if (!RunQuery(query,
-                  QStringLiteral("SELECT QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily FROM Parttypes"
-                                 " WHERE QX_PTypeName = :name ORDER BY QX_ID"),
-                  {{QStringLiteral(":name"), record.Name}}, &err)) {
-        MsgBox(QStringLiteral("Error in function 'ComparePtypeToLib': ") + ErrorSuffix(err, record.Name));
+    QString step;
+    if (!ReadStoredPtypes({record}, columns, stored, err, step)) {
+        MsgBox(QStringLiteral("Error in function '%1': ").arg(step) + ErrorSuffix(err, record.Name));
         return false;
     }
-    if (!query.next())
-        return false;
-    const QVariant decal = query.value(2);
-    const QVariant family = query.value(3);
-    if (!decal.isNull() && decal.toString() != record.DecalList)
-        return false;
-    if (!family.isNull() && family.toString() != record.LogicFamily)
-        return false;
-    const qint64 id = query.value(0).toLongLong();
-    query.finish();
-
-    PtypeItemRec stored;
-    if (!GetPartAttrsFromQX(id, columns, stored, record.Name))
-        return false;
-    const qsizetype storedCount = stored.Attributes.isEmpty() ? stored.AttrCount : stored.Attributes.size();
-    if (!record.Attributes.isEmpty())
-        record.AttrCount = record.Attributes.size();
-    const qsizetype convertedCount = record.Attributes.isEmpty() ? record.AttrCount : record.Attributes.size();
-    if (storedCount != convertedCount)
-        return false;
-    if (storedCount == 0)
-        return true;
-    return CompareAttrs(stored.Attributes, record.Attributes);
+    return SameAsStored(record, stored.first());
 }
 
 bool GetPartAttrsFromQX(qint64 id, const QStringList& columns, PtypeItemRec& dbRecord, const QString& ptypeName)
 {
-    const auto fail = [&](const DbError& err) {
+    QHash<qint64, QList<NameValueRec>> attrs;
+    DbError err;
+    if (!ReadPartAttrs({id}, columns, attrs, err)) {
         MsgBox(QStringLiteral("Error in function 'GetPartAttrsFromQX': ") + ErrorSuffix(err, ptypeName));
         return false;
-    };
-    QList<NameValueRec> attrs;
-    DbError err;
-    if (!columns.isEmpty()) {
-        QStringList quoted;
-        for (const QString& column : columns)
-            quoted << QuoteIdent(column);
-        QSqlQuery query(adoConn());
-        query.setForwardOnly(true);
-        if (!RunQuery(query, QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM Parttypes WHERE QX_ID = :id"),
-                      {{QStringLiteral(":id"), id}}, &err))
-            return fail(err);
-        if (query.next()) {
-            for (int c = 0; c < columns.size(); ++c) {
-                const QVariant value = query.value(c);
-                if (value.isNull() || value.toString() == QStringLiteral("---"))
-                    continue;
-                NameValueRec attr;
-                attr.Name = DecodeAttrName(columns[c]);
-                attr.Value = value.toString();
-                attrs << attr;
-            }
-        }
     }
-    QSqlQuery query(adoConn());
-    query.setForwardOnly(true);
-    if (!RunQuery(query,
-                  QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id ORDER BY ID"),
-                  {{QStringLiteral(":id"), id}}, &err))
-        return fail(err);
-    while (query.next()) {
-        NameValueRec attr;
-        attr.Name = DecodeAttrName(TextOf(query.value(0)));
-        attr.Value = TextOf(query.value(1));
-        attrs << attr;
-    }
-    dbRecord.Attributes = attrs;
-    dbRecord.AttrCount = attrs.size();
+    dbRecord.Attributes = attrs.value(id);
+    dbRecord.AttrCount = dbRecord.Attributes.size();
     return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include "common/Clock.h"
 #include "common/TextFiles.h"
+#include "database/ColumnLists.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -12,6 +15,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -100,6 +105,45 @@ TEST_F(ConversionCompareTest, ThePassStampsTheDifferingRecordsAndListsThemInOrde
     const ConversionDifferences none = CompareConvertedPtypes(same, nullptr);
     EXPECT_EQ(none.count, 0);
     EXPECT_TRUE(none.lines.isEmpty());
+}
+
+// The records are compared a chunk at a time: each differs or not as it does alone, and on a
+// server ten times the records make the same round trips.
+TEST_F(ConversionCompareTest, TenTimesTheRecordsMakeTheSameRoundTrips)
+{
+    const int sizes[2] = {99, 990};
+    long long roundTrips[2] = {0, 0};
+    const bool counted = test::CurrentBackEndOnServer();
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(sizes[s]);
+        const QString prefix = QStringLiteral("C%1-").arg(sizes[s]);
+        ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), prefix, sizes[s], {QStringLiteral("Value")}, QStringLiteral("RES")));
+        // Every third record's value differs from the stored one; one record is not stored.
+        QList<PtypeItemRec> records;
+        for (int i = 1; i <= sizes[s]; ++i)
+            records << Record(prefix + QString::number(i), QString(), QStringLiteral("RES"),
+                              {{"Value", QString::number(i % 3 ? i : -i) + QStringLiteral("k")}});
+        records << Record(QStringLiteral("NOT-STORED"), QString(), QStringLiteral("RES"), {});
+        QList<PtypeItemRec> alone = records;
+        ConversionDifferences diff;
+        const auto run = [&] { diff = CompareConvertedPtypes(records, nullptr); };
+        if (counted)
+            roundTrips[s] = test::RoundTripsOf(run);
+        else
+            run();
+        EXPECT_EQ(diff.count, sizes[s] / 3 + 1);
+        EXPECT_EQ(diff.lines.value(1), prefix + QStringLiteral("3"));
+        EXPECT_EQ(diff.lines.last(), QStringLiteral("NOT-STORED"));
+        const QStringList columns = GetPtypeAttrColumns();
+        for (const qsizetype i : {qsizetype(0), qsizetype(2), qsizetype(sizes[s])})
+            EXPECT_EQ(diff.lines.contains(alone[i].Name), !ComparePtypeToLib(alone[i], columns)) << alone[i].Name.toStdString();
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+    if (!counted)
+        return;
+    std::cout << "[round trips] converted part types compared: " << roundTrips[0] << " at " << sizes[0] << ", "
+              << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 TEST_F(ConversionCompareTest, TheReportHoldsTheHeaderAndTheNamesWithCrLfAndIsOpened)
