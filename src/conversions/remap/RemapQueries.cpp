@@ -2,6 +2,7 @@
 
 #include "database/Backend.h"
 #include "database/RecordsetHelpers.h"
+#include "database/RowLists.h"
 
 #include <QSqlQuery>
 
@@ -12,24 +13,35 @@ bool IsRemapIndexColumn(const QString& name)
     return !name.isEmpty() && IsFieldInTable(QStringLiteral("Parttypes"), name);
 }
 
-bool FindPtypeByIndexValue(const QString& indexColumn, const QString& value, QString& parttype, bool& found, DbError* err)
+bool FindPtypesByIndexValues(const QString& indexColumn, const QStringList& values, QHash<qsizetype, QString>& parttypes,
+                             DbError* err)
 {
-    found = false;
-    parttype.clear();
+    parttypes.clear();
     if (!IsRemapIndexColumn(indexColumn)) {
         SetDbError(err, DbError::Refused(QStringLiteral("No column '%1' in Parttypes.").arg(indexColumn)));
         return false;
     }
-    QSqlQuery q(adoConn());
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE ") + QuoteIdent(indexColumn)
-                      + QStringLiteral(" = :v ORDER BY QX_ID LIMIT 1"),
-                  {{QStringLiteral(":v"), value}}, err))
+    return ReadFirstRowsOfTexts(adoConn(),
+                                {QStringLiteral("Parttypes"), indexColumn, QStringLiteral("Parttypes.QX_PTypeName"), QString(),
+                                 QStringLiteral("Parttypes.QX_ID")},
+                                values,
+                                [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                                    for (auto row = found.cbegin(); row != found.cend(); ++row)
+                                        parttypes.insert(first + row.key(), row.value().value(0).toString());
+                                    return true;
+                                },
+                                err);
+}
+
+bool FindPtypeByIndexValue(const QString& indexColumn, const QString& value, QString& parttype, bool& found, DbError* err)
+{
+    QHash<qsizetype, QString> parttypes;
+    found = false;
+    parttype.clear();
+    if (!FindPtypesByIndexValues(indexColumn, {value}, parttypes, err))
         return false;
-    if (q.next()) {
-        found = true;
-        parttype = q.value(0).toString();
-    }
+    found = parttypes.contains(0);
+    parttype = parttypes.value(0);
     return true;
 }
 

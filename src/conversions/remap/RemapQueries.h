@@ -4,7 +4,9 @@
 
 #include "database/SqlHelpers.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -14,5 +16,9 @@ bool IsRemapIndexColumn(const QString& name);
 // does. False with `err` when the column is not one of Parttypes or the lookup fails.
 bool FindPtypeByIndexValue(const QString& indexColumn, const QString& value, QString& parttype, bool& found,
                            DbError* err = nullptr);
+// The same for a list of values, a chunk per statement: the part type of each value found, by its
+// place in `values`.
+bool FindPtypesByIndexValues(const QString& indexColumn, const QStringList& values, QHash<qsizetype, QString>& parttypes,
+                             DbError* err = nullptr);
 
 } // namespace korvane

@@ -476,6 +476,15 @@ void frmRemap::FindRemapPtypes()
     }
     // Classified on a copy, so that a failing lookup leaves the rows as they were.
     QList<RemapRec> rows = arrUnpacked;
+    // The index values are looked up together, a chunk per statement.
+    QStringList values;
+    for (const RemapRec& row : std::as_const(rows))
+        values << row.IndexValue;
+    QHash<qsizetype, QString> libPtypes;
+    if (DbError err; !FindPtypesByIndexValues(strIdxAttr, values, libPtypes, &err)) {
+        ShowFailure(err.description, QStringLiteral("FindRemapPtypes"));
+        return;
+    }
     bool allFound = true;
     prg.SetMax(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -488,16 +497,9 @@ void frmRemap::FindRemapPtypes()
             row.Status = kRemapTooShort;
             continue;
         }
-        QString libPtype;
-        bool found = false;
-        DbError err;
-        if (!FindPtypeByIndexValue(strIdxAttr, row.IndexValue, libPtype, found, &err)) {
-            prg.SetValue(0);
-            ShowFailure(err.description, QStringLiteral("FindRemapPtypes"));
-            return;
-        }
+        const QString libPtype = libPtypes.value(i);
         const DesignPartRec* part = MatchDesignPart(row.RefDes);
-        if (!found) {
+        if (!libPtypes.contains(i)) {
             row.Status = kRemapNotFound;
             if (part)
                 row.SchematicPtype = part->Parttype;
