@@ -192,7 +192,14 @@ bool SubstDecalMatches(const QString& substitute, const QString& partDecals)
         return false;
     QString list;
     GetPtypeFieldValue(substitute, QStringLiteral("QX_DECAL"), list);
-    const QStringList theirs = list.split(QLatin1Char(':'));
+    return DecalListsShare(list, partDecals);
+}
+
+bool DecalListsShare(const QString& substituteDecals, const QString& partDecals)
+{
+    if (partDecals.isEmpty())
+        return false;
+    const QStringList theirs = substituteDecals.split(QLatin1Char(':'));
     const QStringList ours = partDecals.split(QLatin1Char(':'));
     for (const QString& d : theirs)
         if (ours.contains(d))

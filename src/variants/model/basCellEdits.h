@@ -67,6 +67,10 @@ QStringList SplitListText(const QString& text);
 // True when Parttypes has no row for the substitute; false for an empty decal list `partDecals`;
 // otherwise whether any of the substitute's decals equals any piece of `partDecals` (exact).
 bool SubstDecalMatches(const QString& substitute, const QString& partDecals);
+// The same with the substitute's decal list read (`substituteDecals`, ":"-joined; the substitute is
+// in Parttypes): false for an empty `partDecals`, else whether a decal of one equals a piece of the
+// other.
+bool DecalListsShare(const QString& substituteDecals, const QString& partDecals);
 
 // One candidate: a part type and, in two-column mode, its substitute attribute's value.
 struct CandidateRow {

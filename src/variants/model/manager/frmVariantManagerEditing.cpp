@@ -322,27 +322,24 @@ void frmVariantManager::ShowSubstituteCells(const QList<SelectedCellRec>& cells,
     if (vbG.Columns() == 0)
         return;
     const bool inLibrary = PtypeExists(substitute);
-    // The library is read once per part type and the decal test made once per decal list.
-    struct LibraryDecals {
-        bool read = false;   // the part type's QX_DECAL was read
-        bool exists = false; // asked only when it was not
-        QString decals;
-    };
-    QHash<QString, LibraryDecals> libraryDecals;
-    QHash<QString, bool> decalsMatch;
+    QString substituteDecals;
+    if (inLibrary)
+        GetPtypeFieldValue(substitute, QStringLiteral("QX_DECAL"), substituteDecals);
+    // The decal lists of the selected parts' part types, read together (a chunk of names per
+    // statement); a part type the library lacks keeps the part's own.
     const QHash<QString, qsizetype> first = FirstPartIdxByRefDes(m_design.vmParts);
+    QStringList ptypes;
+    for (const SelectedCellRec& cell : cells)
+        if (const auto found = first.constFind(cell.RefDes); found != first.cend())
+            ptypes << m_design.vmParts.at(*found).Parttype;
+    const QHash<QString, QString> libraryDecals = GetPtypeFieldValues(ptypes, QStringLiteral("QX_DECAL"));
+    const QSet<QString> stored = ExistingPtypes(ptypes);
     for (const SelectedCellRec& cell : cells) {
         QString decals;
         if (const auto found = first.constFind(cell.RefDes); found != first.cend()) {
             const DesignPartRec& p = m_design.vmParts.at(*found);
-            auto known = libraryDecals.find(p.Parttype);
-            if (known == libraryDecals.end()) {
-                LibraryDecals entry;
-                entry.read = GetPtypeFieldValue(p.Parttype, QStringLiteral("QX_DECAL"), entry.decals);
-                entry.exists = !entry.read && PtypeExists(p.Parttype);
-                known = libraryDecals.insert(p.Parttype, entry);
-            }
-            decals = known->read || known->exists ? known->decals : p.Decal;
+            decals = libraryDecals.contains(p.Parttype) || stored.contains(p.Parttype) ? libraryDecals.value(p.Parttype)
+                                                                                        : p.Decal;
         }
         int row = 0;
         int column = 0;
@@ -351,12 +348,8 @@ void frmVariantManager::ShowSubstituteCells(const QList<SelectedCellRec>& cells,
         vbG.SetCellText(row, column, substitute);
         // A substitute the library lacks shows as the legend says: "Not in Lib".
         qint64 color = kColorNotInLib;
-        if (inLibrary) {
-            auto match = decalsMatch.find(decals);
-            if (match == decalsMatch.end())
-                match = decalsMatch.insert(decals, SubstDecalMatches(substitute, decals));
-            color = *match ? kColorSubstituted : kColorDecalMismatch;
-        }
+        if (inLibrary)
+            color = DecalListsShare(substituteDecals, decals) ? kColorSubstituted : kColorDecalMismatch;
         vbG.SetCellBackColor(row, column, color);
     }
 }
