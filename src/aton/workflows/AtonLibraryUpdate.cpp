@@ -494,14 +494,16 @@ bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
         RowListStatement update(db);
         if (!update.Prepare(QStringLiteral("WITH w (id, v) AS (VALUES %1) UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c))
                                 + QStringLiteral(" = w.v FROM w WHERE Parttypes.QX_ID = w.id"),
-                            QStringLiteral("(CAST(%2 AS BIGINT), ") + value + QLatin1Char(')'), 2, pairs.size() / 2, err)
+                            QStringLiteral("(CAST(%2 AS BIGINT), ") + value + QLatin1Char(')'), 2, pairs.size() / 2, err, true)
             || !update.RunAll(pairs, {}, {}, err))
             return false;
     }
     if (writes.attrs.isEmpty())
         return true;
-    // The first row of each attribute's stored name takes the value; a part type without one gains
-    // a row, in the order of the records and their attributes.
+    // A record gives a row for each of its attributes, so the rows go as many per statement as a
+    // statement takes values (a few thousand rows). The first row of each attribute's stored name
+    // takes the value; a part type without one gains a row, in the order of the records and their
+    // attributes.
     const QString sameName = CaseBlindEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
     RowListStatement update(db);
     RowListStatement add(db);
@@ -511,13 +513,13 @@ bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
                               + sameName
                               + QStringLiteral("), w.v FROM w) UPDATE QX_Attributes SET AttributeValue = t.v FROM t "
                                                "WHERE QX_Attributes.ID = t.hit"),
-                          QStringLiteral("(CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err)
+                          QStringLiteral("(CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
            && update.RunAll(writes.attrs, {}, {}, err)
            && add.Prepare(QStringLiteral("WITH w (place, id, n, v) AS (VALUES %1) INSERT INTO QX_Attributes (ID_Parttype, "
                                          "AttributeName, AttributeValue) SELECT w.id, w.n, w.v FROM w WHERE w.id IS NOT NULL "
                                          "AND NOT EXISTS (SELECT 1 FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
                               + sameName + QStringLiteral(") ORDER BY w.place"),
-                          QStringLiteral("(%1, CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err)
+                          QStringLiteral("(%1, CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
            && add.RunAll(writes.attrs, {}, {}, err);
 }
 
