@@ -194,6 +194,7 @@ public:
     qint32* matchCount = nullptr;
     qint32 result = 0;
     QString ptypeName; // carried from record to record, as a part type without a name keeps the one before
+    QSet<QString> reported; // the lines of `report`, so that a line is added once without a search of the list
 
     // Compares every record; false with `failure` (told by the caller) at the first failure.
     bool Run(QList<AtonPartRec>& parts, Failure& failure);
@@ -228,8 +229,19 @@ private:
                  Failure& failure);
     bool Send(const Writes& writes, DbError* err);
     QList<const NameValueRec*> Taken(const AtonPartRec& part) const;
+    // Adds the line to the report unless it holds it; true when added.
+    bool Report(const QString& line);
     QString IntoLibrary(const QList<const NameValueRec*>& taken, const QList<QVariant>& mainValues) const;
 };
+
+bool AtonPartsComparison::Report(const QString& line)
+{
+    if (reported.contains(line))
+        return false;
+    reported.insert(line);
+    report->append(line);
+    return true;
+}
 
 // Each attribute of the record once: a later name of an attribute met before (another letter case
 // of it) would compare and write the same value again.
@@ -412,7 +424,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                 mainValues[c] = a.Value;
             }
             if (debug)
-                AddToArrayIfNew(OldLine(ptypeName, a.Name, old, a.Value), *report);
+                Report(OldLine(ptypeName, a.Name, old, a.Value));
         }
     }
 
@@ -438,7 +450,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                     return false;
                 }
                 if (debug)
-                    AddToArrayIfNew(OldLine(ptypeName, a.Name, QString(), a.Value), *report);
+                    Report(OldLine(ptypeName, a.Name, QString(), a.Value));
                 continue;
             }
             const QPair<QString, QString>* row = nullptr;
@@ -453,13 +465,13 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                     continue;
                 differs = true;
                 if (debug)
-                    AddToArrayIfNew(OldLine(ptypeName, a.Name, row->second, a.Value), *report);
+                    Report(OldLine(ptypeName, a.Name, row->second, a.Value));
             } else {
                 if (a.Value.isEmpty())
                     continue;
                 differs = true;
                 if (debug)
-                    AddToArrayIfNew(MissingLine(ptypeName, a.Name, a.Value), *report);
+                    Report(MissingLine(ptypeName, a.Name, a.Value));
             }
             // A failed side-table write is silent: the attribute still counts as differing.
             if (write)
@@ -471,7 +483,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
         part.Changed = true;
         if (debug)
             ++result;
-        else if (AddToArrayIfNew(ptypeName, *report))
+        else if (Report(ptypeName))
             ++result;
     }
     return true;
@@ -634,6 +646,7 @@ bool AtonPartsComparison::Run(QList<AtonPartRec>& parts, Failure& failure)
             for (qsizetype k = 0; k < places.size(); ++k)
                 parts[places.at(k)] = kept.parts.at(k);
             *report = kept.report;
+            reported = QSet<QString>(report->cbegin(), report->cend());
             *matching = kept.matching;
             *matchCount = kept.matchCount;
             result = kept.result;
@@ -747,6 +760,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
     run.debug = debug;
     run.progress = progress;
     run.report = &report;
+    run.reported = QSet<QString>(report.cbegin(), report.cend());
     run.matching = &matching;
     run.matchCount = &matchCount;
 
