@@ -123,13 +123,14 @@ protected:
         qint32 matches = 0;
         int progressMax = 0;
     };
-    Outcome Run(bool write, bool debug, QList<AtonPartRec> parts = Records())
+    Outcome Run(bool write, bool debug, QList<AtonPartRec> parts = Records(),
+                QStringList fields = {QStringLiteral("Tolerance"), QStringLiteral("Colour"), QStringLiteral("item_code")},
+                DbError* stopped = nullptr)
     {
         Outcome out;
-        QStringList fields{QStringLiteral("Tolerance"), QStringLiteral("Colour"), QStringLiteral("item_code")};
         ProgressState progress;
         out.result = UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, out.report, &progress, out.matches, write,
-                                         debug, out.matching, false);
+                                         debug, out.matching, false, stopped);
         for (const AtonPartRec& p : parts)
             out.changed << (p.Changed ? p.PtypeName : QStringLiteral("-"));
         out.progressMax = progress.Max();
@@ -420,14 +421,9 @@ TEST_F(AtonLibraryUpdateTest, ARecordReadsWhatTheRecordsBeforeItWrote)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QList<AtonPartRec> parts = c.parts;
-        QStringList fields = c.fields;
-        QStringList report, matching;
-        qint32 matches = 0;
-        EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, true, matching,
-                                      false),
-                  2);
-        EXPECT_EQ(report, c.lines);
+        const Outcome out = Run(true, true, c.parts, c.fields);
+        EXPECT_EQ(out.result, 2);
+        EXPECT_EQ(out.report, c.lines);
         for (const auto& [query, value] : c.stored)
             EXPECT_EQ(Value(QString::fromLatin1(query)), QString::fromLatin1(value)) << query;
     }
@@ -488,23 +484,20 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
         const int boxesBefore = boxes.Count();
         if (!c.box.isEmpty())
             boxes.Expect(MsgAnswer::OK, c.box);
-        QList<AtonPartRec> parts{Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")),
-                                                             A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
-                                 c.refusedRecord, Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("Y"))})};
-        QStringList fields{QStringLiteral("Tolerance")};
-        QStringList report, matching;
-        qint32 matches = 0;
         DbError stopped;
-        EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, true, matching,
-                                      false, &stopped),
-                  c.result);
+        const Outcome out = Run(true, true,
+                                {Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")),
+                                                             A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
+                                 c.refusedRecord, Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("Y"))})},
+                                {QStringLiteral("Tolerance")}, &stopped);
+        EXPECT_EQ(out.result, c.result);
         ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
         EXPECT_EQ(boxes.Count() - boxesBefore, c.box.isEmpty() ? 0 : 1);
         if (!c.box.isEmpty()) {
             EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral(" in function UpdateDBbyAtonParts"))) << boxes.Last().text.toStdString();
             EXPECT_TRUE(stopped.IsSet());
         }
-        EXPECT_EQ(report, c.lines);
+        EXPECT_EQ(out.report, c.lines);
         // The first record is stored whole whatever came after it.
         EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("X"));
         EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Fresh'")),
@@ -548,19 +541,12 @@ TEST_F(AtonLibraryUpdateTest, TenTimesTheRecordsMakeTheSameRoundTrips)
         }
         const int lines = sizes[s] * 2 + sizes[s] / 2;
         for (const bool write : {false, true}) {
-            QList<AtonPartRec> run = parts;
-            QStringList fields{QStringLiteral("Tolerance")};
-            QStringList report, matching;
-            qint32 matches = 0;
-            qint32 result = 0;
-            (write ? updated : compared)[s] = count([&] {
-                result = UpdateDBbyAtonParts(QStringLiteral("item_code"), run, fields, report, nullptr, matches, write, true,
-                                             matching, false);
-            });
-            EXPECT_EQ(result, sizes[s]);
-            EXPECT_EQ(matches, sizes[s]);
-            ASSERT_EQ(report.size(), lines);
-            EXPECT_EQ(report.at(lines - 1), QStringLiteral("%1%2:\tFresh\tOld (missing)\tNew: f%2").arg(prefix).arg(sizes[s]));
+            Outcome out;
+            (write ? updated : compared)[s] = count([&] { out = Run(write, true, parts, {QStringLiteral("Tolerance")}); });
+            EXPECT_EQ(out.result, sizes[s]);
+            EXPECT_EQ(out.matches, sizes[s]);
+            ASSERT_EQ(out.report.size(), lines);
+            EXPECT_EQ(out.report.at(lines - 1), QStringLiteral("%1%2:\tFresh\tOld (missing)\tNew: f%2").arg(prefix).arg(sizes[s]));
         }
         const QVariantMap lib{{QStringLiteral(":lib"), library}};
         EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT COUNT(*) FROM Parttypes WHERE [QX_LIBRARY NAME] = :lib "
