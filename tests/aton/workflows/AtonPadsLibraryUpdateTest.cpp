@@ -118,6 +118,32 @@ protected:
         QFile f(LibraryFile(library));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
     }
+    // The part-type file the update gives PADS Logic for the changed `parts` of `library`: each part
+    // type as its own export gives it, in the order of the records; time stamps left out.
+    static QString ExpectedFile(const QList<AtonPartRec>& parts, const QString& library)
+    {
+        QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")};
+        for (const AtonPartRec& part : parts) {
+            QString lib = library;
+            const QStringList own = part.Changed && part.LibraryName == library
+                                        ? ExpPtypeFromQXToAscii(false, part.PtypeName, lib, QString(), true, QDateTime())
+                                        : QStringList();
+            if (!own.isEmpty())
+                lines << own << QString();
+        }
+        lines << QStringLiteral("*END*");
+        return WithoutStamps(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+    // The debug copy of the file the update wrote for `library`, read as written; time stamps left out.
+    static QString WrittenFile(const QString& library)
+    {
+        QString text;
+        return ReadAnsiText(UserDataFile(library + QStringLiteral(".p")), text) ? WithoutStamps(text) : QStringLiteral("<none>");
+    }
+    static QString WithoutStamps(QString text)
+    {
+        return text.replace(QRegularExpression(QStringLiteral("\r\nTIMESTAMP [^\r]*")), QString());
+    }
     QList<AtonPartRec> Parts() const
     {
         return {Changed(QStringLiteral("74HC00"), QStringLiteral("A")), Changed(QStringLiteral("LED-RED"), QStringLiteral("B")),
@@ -207,7 +233,6 @@ TEST_F(AtonPadsLibraryUpdateTest, TenTimesTheChangedPartTypesGiveTheSameFileAndT
     Start(PadsApp::Logic, libraries);
     SetDebugMode(true);
     long long roundTrips[2] = {0, 0};
-    const QRegularExpression stamp(QStringLiteral("\\r\\nTIMESTAMP [^\\r]*"));
     for (int s = 0; s < 2; ++s) {
         const QString& library = libraries.at(s);
         const QString file = dir.filePath(library + QStringLiteral(".txt"));
@@ -215,17 +240,12 @@ TEST_F(AtonPadsLibraryUpdateTest, TenTimesTheChangedPartTypesGiveTheSameFileAndT
         Load(file, library);
         // The records in the reverse order of the library, one of a part type the back end lacks.
         QList<AtonPartRec> parts;
-        QStringList expected{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")};
         for (int p = sizes[s] - 1; p >= 0; --p) {
-            if (p == sizes[s] / 2) {
+            if (p == sizes[s] / 2)
                 parts << Changed(QStringLiteral("GONE"), library) << Changed(QStringLiteral("74HC00"), library, false);
-                continue;
-            }
-            parts << Changed(QStringLiteral("%1_%2").arg(library).arg(p), library);
-            QString lib = library;
-            expected << ExpPtypeFromQXToAscii(false, parts.last().PtypeName, lib, QString(), true, QDateTime()) << QString();
+            else
+                parts << Changed(QStringLiteral("%1_%2").arg(library).arg(p), library);
         }
-        expected << QStringLiteral("*END*");
         QString failure;
         QStringList missing;
         bool updated = false;
@@ -238,9 +258,7 @@ TEST_F(AtonPadsLibraryUpdateTest, TenTimesTheChangedPartTypesGiveTheSameFileAndT
             update();
         ASSERT_TRUE(updated) << failure.toStdString();
         EXPECT_EQ(missing, QStringList{QStringLiteral("GONE")});
-        QString written = Copy(library);
-        QString wanted = expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        EXPECT_EQ(written.replace(stamp, QString()), wanted.replace(stamp, QString()));
+        EXPECT_EQ(WrittenFile(library), ExpectedFile(parts, library));
         EXPECT_TRUE(Library(library).contains(QStringLiteral("%1_%2 R0805 ").arg(library).arg(sizes[s] - 1)));
     }
     if (!test::CurrentBackEndOnServer())
@@ -248,6 +266,39 @@ TEST_F(AtonPadsLibraryUpdateTest, TenTimesTheChangedPartTypesGiveTheSameFileAndT
     std::cout << "[round trips] Aton PADS library update: " << roundTrips[0] << " at " << sizes[0] << " part types, "
               << roundTrips[1] << " at " << sizes[1] << std::endl;
     EXPECT_EQ(roundTrips[1], roundTrips[0]);
+}
+
+// Every part type of a real PADS library goes back into PADS as its own export gives it.
+TEST_F(AtonPadsLibraryUpdateTest, RealLibrariesGoBackAsTheirPartTypesOwnExportsGiveThem)
+{
+    QStringList samples;
+    for (const QString name : {QStringLiteral("drl_passives.p"), QStringLiteral("OV7725_SCH.p"), QStringLiteral("generator_part_type.p")}) {
+        if (!SamplePath(name).isEmpty())
+            samples << name;
+    }
+    if (samples.isEmpty())
+        GTEST_SKIP() << "the real PADS exports are not available";
+    QStringList libraries;
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        libraries << QStringLiteral("Real%1").arg(i);
+    Start(PadsApp::Logic, libraries);
+    SetDebugMode(true);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples.at(i).toStdString());
+        Load(SamplePath(samples.at(i)), libraries.at(i));
+        QList<AtonPartRec> parts;
+        QSqlQuery q(adoConn());
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE [QX_LIBRARY NAME] = :lib ORDER BY QX_ID"),
+                             {{QStringLiteral(":lib"), libraries.at(i)}}));
+        while (q.next())
+            parts << Changed(q.value(0).toString(), libraries.at(i));
+        ASSERT_FALSE(parts.isEmpty());
+        QString failure;
+        ASSERT_TRUE(UpdatePadsLibraryFromParttypes(parts, {libraries.at(i)}, nullptr, failure, QStringLiteral("lib.xml")))
+            << failure.toStdString();
+        EXPECT_EQ(WrittenFile(libraries.at(i)), ExpectedFile(parts, libraries.at(i)));
+        EXPECT_TRUE(Library(libraries.at(i)).contains(parts.last().PtypeName + u' '));
+    }
 }
 
 } // namespace
