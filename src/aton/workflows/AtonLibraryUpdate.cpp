@@ -101,8 +101,9 @@ bool MainColumnValue(const QString& column, StrictNumbers numberColumn, const QS
     return true;
 }
 
-// A text as a statement over a list binds it as the single statements of a record do: a null text
-// as Null, not as the empty text.
+// An attribute row's value as a statement over a list binds it as the row's own write does: a null
+// text as Null, not as the empty text (a main-table value goes as the empty text, as its own write
+// sends it).
 QVariant ListText(const QVariant& value)
 {
     return value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant() : value;
@@ -416,7 +417,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                     QVariant bound;
                     if (!MainColumnValue(mainColumns.at(c), numberColumns.at(c), a.Value, bound, failure))
                         return false;
-                    writes.mainPairs[c] << ptypeId << ListText(bound);
+                    writes.mainPairs[c] << ptypeId << bound;
                     writes.any = true;
                 }
                 if (mainKeys.at(c) == keyColumnKey || mainKeys.at(c) == libraryKey || mainKeys.at(c) == nameKey)

@@ -430,6 +430,20 @@ TEST_F(AtonLibraryUpdateTest, ARecordReadsWhatTheRecordsBeforeItWrote)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// A value never set (an empty element of the file) is stored as each write stored it on its own: the
+// empty text in a main-table column, Null in a new attribute row, on both engines.
+TEST_F(AtonLibraryUpdateTest, AValueNeverSetIsStoredAsBefore)
+{
+    const Outcome out = Run(true, true,
+                            {Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QString())}),
+                             Part(QStringLiteral("K6"), {A(QStringLiteral("F"), QString())})},
+                            {QStringLiteral("Tolerance")});
+    EXPECT_EQ(out.result, 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 6 AND AttributeName = 'F'")),
+              QStringLiteral("<null>"));
+}
+
 // A write the back end refuses stops the run where it happens, with the records before it and the
 // record's own writes before it stored and nothing after it; a refused change of an attribute row
 // that is there is passed over, as before.
