@@ -31,6 +31,10 @@ fi
 
 build=build
 [ "$sanitize" = ON ] && build=build-sanitize
+# The sanitizer sees only the program's own reads; libpq and Qt are not built with it. Memory they
+# free is filled, so that one of them reading it after it was freed (a connection's handle used
+# after the program closed it) fails at once rather than reading what happens to remain.
+[ "$sanitize" = ON ] && export ASAN_OPTIONS="${ASAN_OPTIONS:-max_free_fill_size=1048576:free_fill_byte=165}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE="$sanitize"

@@ -9,12 +9,15 @@
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <optional>
@@ -58,52 +61,145 @@ QString WhatBecameOfRow(qint64 rowId, const QString& ptypeName, const QString& l
                     : QStringLiteral("it was removed from the back end meanwhile.");
 }
 
-// Stores `moment` as the time stamp of the row `rowId` exported, in the part type's turn: a load of
-// its library or another user's save of it is waited for (with the notice). True when it is
-// stored. Otherwise one box, shown once the transaction has ended (no box waits on the user while
-// a transaction holds the part type's locks), says what was written and what was not: the
-// library holds the part type, the back end's row has not its time stamp, and why (a load that
-// replaced or removed the row meanwhile, a member who moved or renamed it, a wait the user
-// cancelled, an error).
-bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& libraryName, const QDateTime& moment)
+// A part type written into its PADS library whose back-end row is to get the same time stamp:
+// the row exported (`rowId`) under its name and library, and the instant written into the library.
+struct ExportedRow {
+    qint64 rowId = 0;
+    QString ptypeName;
+    QString libraryName;
+    QDateTime moment;
+};
+
+// The part types whose stamps one box names at most; the rest are counted.
+constexpr qsizetype kStampsNamed = 20;
+
+// Stores each row's `moment` as the time stamp of the row exported, in one transaction for the
+// list that holds each part type's locks: a load of its library or another user's save of it is
+// waited for (with the notice). The places in `rows` of the rows stamped. A row is stamped only
+// while it is still the part type exported (the same row under the same name and library, as the
+// back end compares them); one statement stamps them all, and only when some row was not stamped
+// does another read which. Otherwise one box, shown once the transaction has ended (no box waits
+// on the user while a transaction holds the part types' locks), says what was written and what
+// was not: the library holds the part type, the back end's row has not its time stamp, and why (a
+// load that replaced or removed the row meanwhile, a member who moved or renamed it, a wait the
+// user cancelled, an error).
+QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
 {
+    QSet<qsizetype> stamped;
+    if (rows.isEmpty())
+        return stamped;
+    const QSqlDatabase db = adoConn();
+    QList<WriteLock> locks{WriteLock::EveryLibraryShared()};
+    for (const ExportedRow& row : rows)
+        locks << WriteLock::LibraryOfPartType(row.rowId);
+    for (const ExportedRow& row : rows)
+        locks << WriteLock::PartType(row.rowId);
+    // Each row with its place in the list; a row of Parttypes is the part type exported while it has
+    // its key, name and library.
+    const QString list = QStringLiteral("WITH w (place, id, t, ptname, lib) AS (VALUES %1) ");
+    const QString item = QStringLiteral("(CAST(%2 AS BIGINT), CAST(%3 AS BIGINT), %4, %5, %6)");
+    const QString same = QStringLiteral("Parttypes.QX_ID = w.id AND ")
+                         + CaseBlindEquals(db, QStringLiteral("Parttypes.QX_PTypeName"), QStringLiteral("w.ptname"))
+                         + QStringLiteral(" AND ")
+                         + CaseBlindEquals(db, QStringLiteral("Parttypes.`QX_LIBRARY NAME`"), QStringLiteral("w.lib"));
+    const qsizetype chunkRows = std::min(rows.size(), kRowsPerStatement);
+    QVariantList values;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        values << i << rows[i].rowId << DateToDbText(rows[i].moment) << rows[i].ptypeName << rows[i].libraryName;
+
     DbError err;
-    bool rowGone = false;
-    QString rowBecame;
+    QHash<qsizetype, QString> gone;   // place -> what became of the row, for the rows the box names
+    qsizetype goneUnnamed = 0;
     bool stored = false;
     {
-        SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(rowId));
-        QSqlQuery update(adoConn());
+        SqlTransaction tx(db, WriteScope(locks, rows.size() == 1 ? QStringLiteral("saving a part type")
+                                                                 : QStringLiteral("saving part types")));
         if (!tx.IsActive())
             err = tx.Error();
-        else if (RunQuery(update,
-                          QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = :t WHERE QX_ID = :id AND "
-                                         "QX_PTypeName = :n AND `QX_LIBRARY NAME` = :l"),
-                          {{QStringLiteral(":t"), DateToDbText(moment)},
-                           {QStringLiteral(":id"), rowId},
-                           {QStringLiteral(":n"), ptypeName},
-                           {QStringLiteral(":l"), libraryName}},
-                          &err))
-            rowGone = update.numRowsAffected() < 1;
-        if (rowGone)
-            rowBecame = WhatBecameOfRow(rowId, ptypeName, libraryName);
-        if (tx.IsActive() && !err.IsSet() && !rowGone)
+        qsizetype updated = 0;
+        RowListStatement update(db);
+        if (!err.IsSet()
+            && update.Prepare(list + QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = w.t FROM w WHERE ") + same,
+                              item, 5, chunkRows, &err))
+            update.RunAll(values, {},
+                          [&](qsizetype, QSqlQuery& q) {
+                              updated += q.numRowsAffected();
+                              return true;
+                          },
+                          &err);
+        if (!err.IsSet() && updated >= rows.size()) {
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                stamped.insert(i);
+        } else if (!err.IsSet()) {
+            // Which rows are still the part types exported (and so were stamped).
+            RowListStatement read(db);
+            if (read.Prepare(list + QStringLiteral("SELECT w.place FROM w JOIN Parttypes ON ") + same, item, 5, chunkRows,
+                             &err))
+                read.RunAll(values, {},
+                            [&](qsizetype, QSqlQuery& q) {
+                                while (q.next())
+                                    stamped.insert(q.value(0).toLongLong());
+                                return true;
+                            },
+                            &err);
+            for (qsizetype i = 0; i < rows.size() && !err.IsSet(); ++i) {
+                if (stamped.contains(i))
+                    continue;
+                if (gone.size() < kStampsNamed)
+                    gone.insert(i, WhatBecameOfRow(rows[i].rowId, rows[i].ptypeName, rows[i].libraryName));
+                else
+                    ++goneUnnamed;
+            }
+        }
+        if (tx.IsActive() && !err.IsSet())
             stored = tx.Commit(&err);
         // Anything else is rolled back here.
     }
-    if (stored)
-        return true;
-    QString reason;
-    if (rowGone)
-        reason = rowBecame;
-    else if (err.cancelled)
-        reason = QStringLiteral("its wait for another user's write to the back end was cancelled.");
-    else
-        reason = QStringLiteral("Error %1 %2.").arg(err.number).arg(err.description);
-    MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: %3")
-               .arg(ptypeName, libraryName, reason),
-           MsgButtons::OK, QStringLiteral("kRV "));
-    return false;
+    if (!stored)
+        stamped.clear();
+    if (stamped.size() == rows.size())
+        return stamped;
+
+    QString failure;
+    if (!stored)
+        failure = err.cancelled ? QStringLiteral("its wait for another user's write to the back end was cancelled.")
+                                : QStringLiteral("Error %1 %2.").arg(err.number).arg(err.description);
+    const auto reasonOf = [&](qsizetype i) { return stored ? gone.value(i) : failure; };
+    QList<qsizetype> notStamped;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!stamped.contains(i))
+            notStamped << i;
+    if (notStamped.size() == 1) {
+        const ExportedRow& row = rows[notStamped.first()];
+        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: %3")
+                   .arg(row.ptypeName, row.libraryName, reasonOf(notStamped.first())),
+               MsgButtons::OK, QStringLiteral("kRV "));
+        return stamped;
+    }
+    QString text;
+    if (!stored) {
+        text = QStringLiteral("%1 part types were written to their PADS libraries, but their time stamps were not "
+                              "stored: %2")
+                   .arg(notStamped.size())
+                   .arg(err.cancelled ? QStringLiteral("the wait for another user's write to the back end was cancelled.")
+                                      : failure);
+        for (qsizetype n = 0; n < notStamped.size() && n < kStampsNamed; ++n)
+            text += QStringLiteral("\n'%1' (library '%2')").arg(rows[notStamped[n]].ptypeName, rows[notStamped[n]].libraryName);
+        if (notStamped.size() > kStampsNamed)
+            text += QStringLiteral("\n... and %1 more.").arg(notStamped.size() - kStampsNamed);
+    } else {
+        text = QStringLiteral("%1 part types were written to their PADS libraries, but their time stamps were not "
+                              "stored:")
+                   .arg(notStamped.size());
+        for (qsizetype i : notStamped)
+            if (gone.contains(i))
+                text += QStringLiteral("\nThe part type '%1' (library '%2'): %3")
+                            .arg(rows[i].ptypeName, rows[i].libraryName, gone.value(i));
+        if (goneUnnamed > 0)
+            text += QStringLiteral("\n... and %1 more, whose rows changed in the back end meanwhile.").arg(goneUnnamed);
+    }
+    MsgBox(text, MsgButtons::OK, QStringLiteral("kRV "));
+    return stamped;
 }
 
 } // namespace
@@ -114,9 +210,10 @@ namespace {
 
 // One part type written into its library: its file lines exported from what was read of it
 // (`item`, none when the back end has no row of it), imported by the library, and its row
-// (`rowId`) stamped with the instant of the write.
+// (`rowId`) is to be stamped with the instant of the write: Written and `exported` set when the
+// library took it.
 PadsLibWrite WriteReadPtype(const QString& ptypeName, IPadsApplication& app, const QString& libraryName,
-                            const std::optional<PtypeItemRec>& item, qint64 rowId, bool read)
+                            const std::optional<PtypeItemRec>& item, qint64 rowId, bool read, ExportedRow& exported)
 {
     if (!IsLibInLogic(app, libraryName)) {
         MsgBox(QStringLiteral("Library ") + libraryName +
@@ -159,9 +256,8 @@ PadsLibWrite WriteReadPtype(const QString& ptypeName, IPadsApplication& app, con
         return PadsLibWrite::NotWritten;
     }
     DeleteFileIfExists(file);
-
-    return StampExportedRow(rowId, ptypeName, libraryName, moment) ? PadsLibWrite::Written
-                                                                   : PadsLibWrite::WrittenNotStamped;
+    exported = {rowId, ptypeName, libraryName, moment};
+    return PadsLibWrite::Written;
 }
 
 } // namespace
@@ -177,8 +273,8 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
     QList<PadsLibWrite> results;
     results.reserve(ptypes.size());
     // The part types are read a chunk at a time, each chunk a few statements whatever its size (a
-    // statement per part type and table was a round trip each on a server), and written one after
-    // the other as they were read.
+    // statement per part type and table was a round trip each on a server), written one after the
+    // other as they were read, and the rows of those the libraries took stamped together.
     for (qsizetype from = 0; from < ptypes.size(); from += kRowsPerStatement) {
         const QList<std::pair<QString, QString>> chunk = ptypes.mid(from, kRowsPerStatement);
         DbError err;
@@ -188,12 +284,23 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
         if (!err.IsSet())
             items = GetPtypeItemsFromQX(chunk, columns, rowIds, &err);
         const bool read = !err.IsSet();
+        QList<ExportedRow> exported;
+        QList<qsizetype> places;
         for (qsizetype i = 0; i < chunk.size(); ++i) {
+            ExportedRow row;
             results << WriteReadPtype(chunk[i].first, app, chunk[i].second, read ? items.at(i) : std::nullopt,
-                                      read ? rowIds.at(i) : 0, read);
+                                      read ? rowIds.at(i) : 0, read, row);
+            if (results.last() == PadsLibWrite::Written) {
+                exported << row;
+                places << from + i;
+            }
             if (written)
                 written(from + i);
         }
+        const QSet<qsizetype> stamped = StampExportedRows(exported);
+        for (qsizetype n = 0; n < places.size(); ++n)
+            if (!stamped.contains(n))
+                results[places[n]] = PadsLibWrite::WrittenNotStamped;
     }
     return results;
 }

@@ -336,14 +336,69 @@ TEST_F(SavePtypeTest, AListOfPartTypesIsReadAChunkAtATime)
         roundTrips[s] = test::RoundTripsOf([&] { results = SavePtypesToPadsLib(ptypes, *session.Logic()); });
         EXPECT_EQ(results.count(PadsLibWrite::Written), sizes[s]);
     }
-    // What each part type adds is its stamp alone (its transaction, its three locks, the update and
-    // the commit: 12 round trips); the reads of its rows (a dozen statements and more when it was
-    // read on its own) do not grow with the part types.
-    const long long added = roundTrips[1] - roundTrips[0];
+    // The part types' rows are read and their stamps stored a chunk at a time: ten times the part
+    // types make the same round trips.
     std::cout << "[round trips] part types written into PADS: " << roundTrips[0] << " at " << sizes[0] << ", "
               << roundTrips[1] << " at " << sizes[1] << std::endl;
-    EXPECT_EQ(added % (sizes[1] - sizes[0]), 0);
-    EXPECT_LE(added / (sizes[1] - sizes[0]), 12);
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
+}
+
+// While a list of part types is written, a write to their library renames one row and removes
+// another: the library holds all three, the third row is stamped, and one box names the two
+// whose time stamps were not stored and what became of each.
+TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
+{
+    ScopedNow now(moment);
+    for (int p = 1; p <= 3; ++p)
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                                "`QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) VALUES (:n, 'D', 'RES', "
+                                                "'common', '2024-05-06T07:08:09', '0 1 0 0 0')"),
+                                 {{QStringLiteral(":n"), QStringLiteral("P%1").arg(p)}}));
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, 'GATE 0 1 0' FROM Parttypes WHERE QX_DECAL = 'D';\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, '1 0 U A' FROM Parttypes WHERE QX_DECAL = 'D';\n")));
+    DbError err;
+    QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+    ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+    auto load = std::make_unique<SqlTransaction>(
+        other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")).Plus(WriteLock::Names(LibraryKind::PartTypes)));
+    ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
+    ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'P1-NEW' WHERE QX_PTypeName = 'P1'")));
+    ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_PTypeName = 'P3'")));
+    QList<PadsLibWrite> written;
+    {
+        test::ScriptedWaitNotice notice;
+        notice.OnFirstWait([&load] {
+            EXPECT_TRUE(load->Commit());
+            load.reset();
+        });
+        written = SavePtypesToPadsLib({{QStringLiteral("P1"), QStringLiteral("common")},
+                                       {QStringLiteral("p2"), QStringLiteral("common")},
+                                       {QStringLiteral("P3"), QStringLiteral("common")}},
+                                      *session.Logic());
+        EXPECT_GT(notice.Waits(), 0);
+    }
+    load.reset();
+    CloseDBConn(other);
+    EXPECT_EQ(written, (QList<PadsLibWrite>{PadsLibWrite::WrittenNotStamped, PadsLibWrite::Written,
+                                            PadsLibWrite::WrittenNotStamped}));
+    for (const char* name : {"P1", "P2", "P3"}) {
+        const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, QString::fromLatin1(name));
+        ASSERT_TRUE(items && items->Count() == 1) << name;
+        EXPECT_EQ(items->Item(1)->Lines().value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07")) << name;
+    }
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_PTypeName = 'P1-NEW'"))
+                  .toString(),
+              QStringLiteral("2024-05-06T07:08:09"));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_PTypeName = 'P2'"))
+                  .toString(),
+              QStringLiteral("2026-03-04T05:06:07"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("2 part types were written to their PADS libraries, but their time stamps were not stored:\n"
+                             "The part type 'P1' (library 'common'): it was renamed 'P1-NEW' in the back end meanwhile.\n"
+                             "The part type 'P3' (library 'common'): it was removed from the back end meanwhile."));
 }
 
 } // namespace

@@ -183,30 +183,68 @@ bool CreateAttrValueTable(const QString& table, PendingBoxes& failures)
     return true;
 }
 
-bool AddAttributesToAttrTbls(qint64 qxId, const QList<NameValueRec>& attrs, const QList<AttrTableRec>& tables,
-                             QStringList& tooLong, DbError* err)
+SideTableRows::SideTableRows(const QSqlDatabase& db, ServerPlans* plans) : m_db(db), m_plans(plans) {}
+
+SideTableRows::~SideTableRows()
 {
-    const QSqlDatabase db = adoConn();
+    qDeleteAll(m_inserts);
+}
+
+bool SideTableRows::Add(qint64 qxId, const QList<NameValueRec>& attrs, const QList<AttrTableRec>& tables,
+                        QStringList& tooLong, DbError* err)
+{
+    // The tables in the order their first attribute comes, each with its last value.
+    QList<qsizetype> order;
+    QHash<qsizetype, QString> values;
     for (const NameValueRec& attr : attrs) {
         if (attr.AttrTableIdx < 0 || attr.AttrTableIdx >= tables.size()) {
             SetDbError(err, DbError::Refused(QStringLiteral("The attribute '%1' has no side table.").arg(attr.Name)));
             return false;
         }
-        const AttrTableRec& table = tables[attr.AttrTableIdx];
-        const QString quoted = QuoteIdent(table.tblNm);
         bool cut = false;
         const QString value = CutAttrValue(attr.Value, cut);
         if (cut)
             tooLong.append(attr.Name);
-        const QVariantMap keys{{QStringLiteral(":pt"), qxId}, {QStringLiteral(":a"), table.aID}, {QStringLiteral(":v"), value}};
-        QSqlQuery update(db);
-        if (!RunQuery(update, QStringLiteral("UPDATE %1 SET AttrVal = :v WHERE ptID = :pt AND aID = :a").arg(quoted), keys,
-                      err))
+        if (!values.contains(attr.AttrTableIdx))
+            order << attr.AttrTableIdx;
+        values.insert(attr.AttrTableIdx, value);
+    }
+    for (const qsizetype t : order) {
+        BatchInsert*& insert = m_inserts[t];
+        if (!insert) {
+            insert = new BatchInsert(m_db, m_plans);
+            if (!insert->Prepare(tables[t].tblNm, {QStringLiteral("aID"), QStringLiteral("ptID"), QStringLiteral("AttrVal")},
+                                 err))
+                return false;
+        }
+        insert->BindInt(0, tables[t].aID);
+        insert->BindInt(1, qxId);
+        insert->BindText(2, values.value(t));
+        if (!insert->Exec(err))
             return false;
-        if (update.numRowsAffected() > 0)
-            continue;
-        if (!RunStatement(db, QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) VALUES (:a, :pt, :v)").arg(quoted),
-                          keys, err))
+    }
+    return true;
+}
+
+bool SideTableRows::Send(DbError* err)
+{
+    for (BatchInsert* insert : std::as_const(m_inserts))
+        if (!insert->Send(err))
+            return false;
+    return true;
+}
+
+bool DeletePtypesFromAllAttrTbls(const QList<qint64>& qxIds, DbError* err)
+{
+    if (qxIds.isEmpty())
+        return true;
+    QStringList names;
+    if (!ListedTableNames(names, err))
+        return false;
+    const QVariantList ids(qxIds.cbegin(), qxIds.cend());
+    for (const QString& name : names) {
+        if (!RunOverValues(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID IN (%2)").arg(QuoteIdent(name), QStringLiteral("%1")),
+                           ids, {}, {}, err))
             return false;
     }
     return true;
@@ -214,15 +252,7 @@ bool AddAttributesToAttrTbls(qint64 qxId, const QList<NameValueRec>& attrs, cons
 
 bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err)
 {
-    QStringList names;
-    if (!ListedTableNames(names, err))
-        return false;
-    for (const QString& name : names) {
-        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :pt").arg(QuoteIdent(name)),
-                          {{QStringLiteral(":pt"), qxId}}, err))
-            return false;
-    }
-    return true;
+    return DeletePtypesFromAllAttrTbls({qxId}, err);
 }
 
 bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err)

@@ -6,6 +6,7 @@
 // "_3", ... appended. Tables are never dropped, only emptied or thinned by part type.
 
 #include "database/PartTableServices.h"
+#include "database/RowBatch.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/PendingBoxes.h"
 #include "library/formats/PtypeRecords.h"
@@ -45,12 +46,33 @@ bool CreateTblSqlAttrs(const QString& table, PendingBoxes& failures);
 // Creates one side table with its index on ptID.
 bool CreateAttrValueTable(const QString& table, PendingBoxes& failures);
 
-// Writes the part type's attribute values into their side tables: the row of (ptID, aID) is
-// updated, or added when there is none; a value is cut to 2000 characters and its name appended
-// to `tooLong`.
-bool AddAttributesToAttrTbls(qint64 qxId, const QList<NameValueRec>& attrs, const QList<AttrTableRec>& tables,
-                             QStringList& tooLong, DbError* err = nullptr);
-// Deletes the part type's rows from every side table listed in tblAttrList.
+// The side-table rows of a load's new part types, each table's rows written by one insert (on a
+// server kept and sent together, RowBatch.h; on a file written as they come).
+class SideTableRows {
+public:
+    SideTableRows(const QSqlDatabase& db, ServerPlans* plans);
+    ~SideTableRows();
+    SideTableRows(const SideTableRows&) = delete;
+    SideTableRows& operator=(const SideTableRows&) = delete;
+
+    // The part type's attribute values (`qxId` a row the load added) into their side tables: one
+    // row per table, an attribute later in the list that goes to a table already given a value
+    // replacing that value; a value is cut to 2000 characters and its name appended to `tooLong`.
+    // Refused for an attribute without a table.
+    bool Add(qint64 qxId, const QList<NameValueRec>& attrs, const QList<AttrTableRec>& tables, QStringList& tooLong,
+             DbError* err = nullptr);
+    // Sends the rows kept (a server); nothing on a file.
+    bool Send(DbError* err = nullptr);
+
+private:
+    QSqlDatabase m_db;
+    ServerPlans* m_plans;
+    QHash<qsizetype, BatchInsert*> m_inserts;   // by the table's place in the load's list
+};
+// Deletes the part types' rows from every side table listed in tblAttrList: one statement per
+// table and chunk of part types.
+bool DeletePtypesFromAllAttrTbls(const QList<qint64>& qxIds, DbError* err = nullptr);
+// The same for one part type.
 bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err = nullptr);
 
 // The part type's attributes as the side tables hold them, in list order (aID): Name the stored

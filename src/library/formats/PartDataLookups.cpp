@@ -220,21 +220,45 @@ qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, Db
     return found ? id.toLongLong() : 0;
 }
 
+QHash<qint64, QList<NameValueRec>> GetDecalsAttrsFromDb(const QSqlDatabase& db, const QStringList& skipNames,
+                                                        const QList<qint64>& decalIds, DbError* err)
+{
+    QHash<qint64, QList<NameValueRec>> out;
+    for (const qint64 id : decalIds)
+        out.insert(id, {});
+    if (!RunOverValues(db,
+                       QStringLiteral("SELECT ID_Decal, Name, Value FROM QX_PCB_Decals_Attributes WHERE ID_Decal IN (%1) "
+                                      "ORDER BY ID"),
+                       QVariantList(decalIds.cbegin(), decalIds.cend()), {},
+                       [&](qsizetype, QSqlQuery& q) {
+                           while (q.next()) {
+                               NameValueRec rec;
+                               rec.Name = q.value(1).toString();
+                               rec.Value = q.value(2).toString();
+                               if (!skipNames.contains(rec.Name, Qt::CaseSensitive))
+                                   out[q.value(0).toLongLong()].append(rec);
+                           }
+                           return true;
+                       },
+                       err))
+        return {};
+    NameValueRec decal;
+    decal.Name = QStringLiteral("Decal");
+    for (QList<NameValueRec>& attrs : out)
+        attrs.append(decal);
+    return out;
+}
+
 QList<NameValueRec> GetDecalAttrsFromDb(const QSqlDatabase& db, const QStringList& skipNames, qint64 decalId,
                                         DbError* err)
 {
-    QList<NameValueRec> rows;
-    if (!ReadDecalAttrRows(db, decalId, rows, err))
+    DbError failure;
+    const QHash<qint64, QList<NameValueRec>> attrs = GetDecalsAttrsFromDb(db, skipNames, {decalId}, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
         return {};
-    QList<NameValueRec> out;
-    for (const NameValueRec& rec : rows) {
-        if (!skipNames.contains(rec.Name, Qt::CaseSensitive))
-            out.append(rec);
     }
-    NameValueRec decal;
-    decal.Name = QStringLiteral("Decal");
-    out.append(decal);
-    return out;
+    return attrs.value(decalId);
 }
 
 QList<NameValueRec> GetDecalAttrsFromQX(const QString& decalName, const QString& libraryName,

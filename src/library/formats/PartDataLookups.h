@@ -50,6 +50,10 @@ qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, Db
 // one record named "Decal" with an empty value, which the caller fills with the decal name.
 QList<NameValueRec> GetDecalAttrsFromDb(const QSqlDatabase& db, const QStringList& skipNames, qint64 decalId,
                                         DbError* err = nullptr);
+// The same for a list of decals, a chunk of them per statement: each decal's list by its ID (every
+// ID asked has one). A failed read gives the empty result with `err`.
+QHash<qint64, QList<NameValueRec>> GetDecalsAttrsFromDb(const QSqlDatabase& db, const QStringList& skipNames,
+                                                        const QList<qint64>& decalIds, DbError* err = nullptr);
 
 // The decal's attributes without the globally ignored ones. The decal is the one whose ID the
 // text gives, or, when the text is empty, the one found by name (and library when given). Empty

@@ -51,89 +51,116 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
     if (!PrepareAttrTables(items, registered, tables, boxes, &err))
         return LoadOutcome::NotPrepared;
 
-    // On a server the line rows go in batches (RowBatch.h), sent after every kPtypesPerSend part
-    // types and at the end; their part types' rows are written as each comes.
+    // On a server the records go in chunks: the names of a chunk are looked up at once, and its
+    // rows (the part types', their lines', the side tables' and the deletes of the rows replaced)
+    // are sent once it has been written (RowBatch.h); on a file each runs as it comes.
     ServerPlans plans(db);
     PtypeLineInserts inserts(db, &plans);
-    if (!inserts.Prepare(false, &err))
+    PtypeRowStatements rows(db, &plans);
+    SideTableRows sideRows(db, &plans);
+    if (!inserts.Prepare(false, &err) || !rows.Prepare(&err))
         return LoadOutcome::Failed;
     const QStringList suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &err);
     if (err.IsSet())
         return LoadOutcome::Failed;
 
     // Stored names (BackEndNameKey) of the part types written so far, with the name each was read
-    // as, and the rows written or left as they were: a later part type that meets one of the names,
-    // or whose lookup finds one of the rows (a server folds more letters than a file), is dropped.
+    // as: a later part type that meets one of the names, or whose lookup finds a row the load kept
+    // (a server folds more letters than a file; rows.Keep), is dropped.
     QHash<QString, QString> kept;
-    QHash<qint64, QString> keptRows;
-    qsizetype written = 0;
-    for (PtypeItemRec& item : items) {
-        QString otherLibrary;
-        if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
-            return LoadOutcome::Failed;
-        const QString storedName = EncodePtypeName(item.Name);
-        LibraryRow row;
-        if (otherLibrary.isEmpty() && !FindLibraryRow(db, library, storedName, row, &err))
-            return LoadOutcome::Failed;
-        const auto first = kept.constFind(BackEndNameKey(storedName));
-        const auto firstRow = row.found ? keptRows.constFind(row.qxId) : keptRows.cend();
-        if (!otherLibrary.isEmpty()) {
-            r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
-        } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
-            // Nothing is written and a row the library holds stays as it is.
-        } else if (first != kept.cend() || firstRow != keptRows.cend()) {
-            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name,
-                                            first != kept.cend() ? *first : *firstRow);
-        } else {
-            const QString readName = item.Name;
-            CheckPtypeName(item, boxes);
-            CheckDecalNames(item, kDecalNameWords, boxes);
-            WarnAndTrimDecalList(item, kTrimNote, boxes);
-            const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
-            kept.insert(BackEndNameKey(item.Name), readName);
-
-            const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
-            if (unchanged)
-                keptRows.insert(row.qxId, readName);
-            if (!unchanged) {
-                if (row.found) {
-                    // The side-table rows of the row found in this library, and of no other.
-                    if (!DeleteParttypeRow(db, row.qxId, &err) || !DeletePtypeFromAllAttrTbls(row.qxId, &err))
-                        return LoadOutcome::Failed;
-                    ++r.replaced;
-                } else {
-                    ++r.added;
-                }
-                if (item.AttrCount > 0) {
-                    RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
-                    DropSameNameAttrs(item, r.droppedAttrs);
-                }
-                qint64 qxId = 0;
-                if (!InsertParttypeRow(db, item, rowLibrary, {}, qxId, &err)
-                    || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, &err)
-                    || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, &err)
-                    || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, &err)
-                    || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err)
-                    || !AddFileFormToQX(inserts, qxId, item, &err))
+    for (qsizetype from = 0; from < items.size(); from += kPtypesPerSend) {
+        const qsizetype to = std::min(items.size(), from + kPtypesPerSend);
+        if (rows.Batched()) {
+            // Each record's name and its stored form, which its second lookup asks for.
+            QStringList names;
+            for (qsizetype i = from; i < to; ++i) {
+                names << items.at(i).Name;
+                const QString stored = EncodePtypeName(items.at(i).Name);
+                if (stored != items.at(i).Name)
+                    names << stored;
+            }
+            if (!rows.LookUp(names, items.size() - from, &err))
+                return LoadOutcome::Failed;
+        }
+        // The side-table rows of the part types this chunk replaces.
+        QList<qint64> replacedRows;
+        for (qsizetype i = from; i < to; ++i) {
+            PtypeItemRec& item = items[i];
+            QString otherLibrary;
+            LibraryRow row;
+            QString keptAs;
+            if (!rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, &err, &keptAs))
+                return LoadOutcome::Failed;
+            const QString storedName = EncodePtypeName(item.Name);
+            if (otherLibrary.isEmpty() && storedName != item.Name) {
+                // The row the part type is stored under is found by its stored name.
+                QString otherOfStored;
+                if (!rows.FindByName(storedName, item.LibraryName, library, otherOfStored, row, &err, &keptAs))
                     return LoadOutcome::Failed;
-                keptRows.insert(qxId, readName);
-                if (!row.found)
-                    r.addedNames.append({item.Name, qxId});
-                if (item.AttrCount > 0) {
-                    QStringList tooLong;
-                    if (!AddAttributesToAttrTbls(qxId, item.Attributes, tables, tooLong, &err))
+            }
+            const auto first = kept.constFind(BackEndNameKey(storedName));
+            if (!otherLibrary.isEmpty()) {
+                r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
+            } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+                // Nothing is written and a row the library holds stays as it is.
+            } else if (first != kept.cend() || !keptAs.isEmpty()) {
+                r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name,
+                                                first != kept.cend() ? *first : keptAs);
+            } else {
+                const QString readName = item.Name;
+                CheckPtypeName(item, boxes);
+                CheckDecalNames(item, kDecalNameWords, boxes);
+                WarnAndTrimDecalList(item, kTrimNote, boxes);
+                const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
+                kept.insert(BackEndNameKey(item.Name), readName);
+
+                const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+                if (unchanged)
+                    rows.Keep(row.qxId, readName);
+                if (!unchanged) {
+                    if (row.found) {
+                        // The side-table rows of the row found in this library, and of no other.
+                        if (!rows.DeleteRow(row.qxId, &err))
+                            return LoadOutcome::Failed;
+                        replacedRows << row.qxId;
+                        ++r.replaced;
+                    } else {
+                        ++r.added;
+                    }
+                    if (item.AttrCount > 0) {
+                        RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
+                        DropSameNameAttrs(item, r.droppedAttrs);
+                    }
+                    qint64 qxId = 0;
+                    if (!rows.InsertRow(item, rowLibrary, {}, qxId, &err)
+                        || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, &err)
+                        || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, &err)
+                        || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, &err)
+                        || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err)
+                        || !AddFileFormToQX(inserts, qxId, item, &err))
                         return LoadOutcome::Failed;
-                    for (const QString& name : tooLong)
-                        r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;
+                    rows.Keep(qxId, readName);
+                    if (!row.found)
+                        r.addedNames.append({item.Name, qxId});
+                    if (item.AttrCount > 0) {
+                        QStringList tooLong;
+                        if (!sideRows.Add(qxId, item.Attributes, tables, tooLong, &err))
+                            return LoadOutcome::Failed;
+                        for (const QString& name : tooLong)
+                            r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;
+                    }
                 }
             }
+            if (progress)
+                progress->SetValue(progress->Value() + 1);
         }
-        if (progress)
-            progress->SetValue(progress->Value() + 1);
-        if (++written % kPtypesPerSend == 0 && !inserts.Send(&err))
+        // The part types' rows before their child rows; the keys of the rows replaced are never
+        // given again, so their side-table rows go after the new ones were written.
+        if (!rows.Send(&err) || !inserts.Send(&err) || !DeletePtypesFromAllAttrTbls(replacedRows, &err)
+            || !sideRows.Send(&err))
             return LoadOutcome::Failed;
     }
-    return inserts.Send(&err) ? LoadOutcome::Done : LoadOutcome::Failed;
+    return LoadOutcome::Done;
 }
 
 } // namespace

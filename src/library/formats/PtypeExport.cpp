@@ -313,8 +313,9 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
     return AttrsForAscii(attrColumns, values, rows, sideAttrs);
 }
 
-QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
-                                   bool includeIgnored, bool skipLocal, DbError* err)
+QHash<qint64, QList<NameValueRec>> GetAttrsOfPtypesFromQX(const QList<qint64>& qxIds, bool mmFlag,
+                                                          const QStringList& columns, const QStringList& nameFilter,
+                                                          bool includeIgnored, bool skipLocal, DbError* err)
 {
     DbError failure;
     QStringList localNames;
@@ -340,43 +341,83 @@ QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& 
         return !(skipLocal && IsLocalAttribute(localNames, name));
     };
 
-    QList<NameValueRec> out;
-    QSqlQuery q(adoConn());
-    if (!OpenQuery(q, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id ORDER BY ID"),
-                   {{QStringLiteral(":id"), qxId}}, err))
+    QHash<qint64, QList<NameValueRec>> out;
+    if (qxIds.isEmpty())
+        return out;
+    const QVariantList ids(qxIds.cbegin(), qxIds.cend());
+    // The rows of each part type in their order, then its columns.
+    if (!RunOverValues(adoConn(),
+                       QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes "
+                                      "WHERE ID_Parttype IN (%1) ORDER BY ID"),
+                       ids, {},
+                       [&](qsizetype, QSqlQuery& q) {
+                           while (q.next()) {
+                               const QString name = Text(q.value(1));
+                               if (!includeIgnored && isIgnored(name))
+                                   continue;
+                               if (!passesFilters(name))
+                                   continue;
+                               NameValueRec rec;
+                               rec.Name = DecodeAttrName(name);
+                               rec.Value = Text(q.value(2));
+                               if (mmFlag)
+                                   rec.Value = ConvertMmValue(rec.Value);
+                               out[q.value(0).toLongLong()].append(rec);
+                           }
+                           return true;
+                       },
+                       err))
         return {};
-    while (q.next()) {
-        const QString name = Text(q.value(0));
-        if (!includeIgnored && isIgnored(name))
-            continue;
-        if (!passesFilters(name))
-            continue;
-        NameValueRec rec;
-        rec.Name = DecodeAttrName(name);
-        rec.Value = Text(q.value(1));
-        if (mmFlag)
-            rec.Value = ConvertMmValue(rec.Value);
-        out.append(rec);
-    }
 
     QStringList names;
     for (const QString& c : columns) {
         if (!c.isEmpty())
             names << MakeValidFieldName(c);
     }
-    QList<QVariant> values;
-    if (!ReadColumnValues(qxId, names, values, err))
+    QStringList quoted;
+    if (!QuotedPtypeColumns(names, quoted, err))
         return {};
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString& name = names.at(i);
-        if (!passesFilters(name) || IsNoAttrInColumn(values.at(i)))
-            continue;
-        NameValueRec rec;
-        rec.Name = DecodeAttrName(name);
-        rec.Value = ConvertMmValue(values.at(i).toString());
-        out.append(rec);
+    if (quoted.isEmpty())
+        return out;
+    QHash<qint64, QList<QVariant>> values;
+    if (!RunOverValues(adoConn(), QStringLiteral("SELECT QX_ID, ") + quoted.join(u',') + QStringLiteral(" FROM Parttypes WHERE QX_ID IN (%1)"),
+                       ids, {},
+                       [&](qsizetype, QSqlQuery& q) {
+                           while (q.next()) {
+                               QList<QVariant>& row = values[q.value(0).toLongLong()];
+                               for (int i = 0; i < quoted.size(); ++i)
+                                   row << q.value(i + 1);
+                           }
+                           return true;
+                       },
+                       err))
+        return {};
+    for (const qint64 id : qxIds) {
+        const QList<QVariant> row = values.value(id);
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QString& name = names.at(i);
+            if (!passesFilters(name) || IsNoAttrInColumn(row.at(i)))
+                continue;
+            NameValueRec rec;
+            rec.Name = DecodeAttrName(name);
+            rec.Value = ConvertMmValue(row.at(i).toString());
+            out[id].append(rec);
+        }
     }
     return out;
+}
+
+QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
+                                   bool includeIgnored, bool skipLocal, DbError* err)
+{
+    DbError failure;
+    const QHash<qint64, QList<NameValueRec>> attrs =
+        GetAttrsOfPtypesFromQX({qxId}, mmFlag, columns, nameFilter, includeIgnored, skipLocal, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return {};
+    }
+    return attrs.value(qxId);
 }
 
 void AdjustAttrCountIfNecessary(QList<NameValueRec>& attrs, QString& headerRest, qsizetype& attrCount)

@@ -14,6 +14,7 @@
 #include "library/formats/PtypeRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,11 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
 // a column of Parttypes is refused.
 QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
                                    bool includeIgnored, bool skipLocal, DbError* err = nullptr);
+// The same for a list of part types, a chunk of them per statement: each part type's attributes by
+// its QX_ID (one without any is not in the result). A failed read gives the empty result with `err`.
+QHash<qint64, QList<NameValueRec>> GetAttrsOfPtypesFromQX(const QList<qint64>& qxIds, bool mmFlag,
+                                                          const QStringList& columns, const QStringList& nameFilter,
+                                                          bool includeIgnored, bool skipLocal, DbError* err = nullptr);
 
 // The records of part types each found by name in its library (`ptypes`: name, library), the
 // first row of the name there, as GetPtypeItemFromQX reads one but not yet made ready to be

@@ -7,11 +7,15 @@
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/IgnoreLists.h"
+#include "database/RowLists.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PtypeExport.h"
 #include "library/formats/PtypeRecords.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace korvane {
 
@@ -67,43 +71,92 @@ bool IsIgnoredBy(const QStringList& ignored, const QString& name)
 
 } // namespace
 
+namespace {
+
+// The library items of the part types `names` (see GetLibItemFrPtype), one per name in their
+// order, a chunk of names per statement; `each` is told of each name's index as its item is made.
+// A failed read fills `err` and gives no item.
+QList<CompareRec> LibItemsOfPtypes(const QStringList& names, const QStringList& attrFilter, bool metric, bool addDecal,
+                                   const std::function<void(qsizetype)>& each, DbError* err)
+{
+    QList<CompareRec> items;
+    if (!adoConn().isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return items;
+    }
+    struct StoredRow {
+        qint64 qxId = 0;
+        QVariant storedName;
+        QString decal;
+    };
+    QStringList stored;
+    for (const QString& name : names)
+        stored << EncodePtypeName(name);
+    // The first row of each name, as the back end compares names.
+    QHash<qsizetype, StoredRow> rows;
+    DbError failure;
+    ReadFirstRowsOfTexts(adoConn(),
+                         {QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"),
+                          QStringLiteral("Parttypes.QX_ID, Parttypes.QX_PTypeName, Parttypes.QX_DECAL"), QString(),
+                          QStringLiteral("Parttypes.QX_ID")},
+                         stored,
+                         [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                             for (auto row = found.cbegin(); row != found.cend(); ++row)
+                                 rows.insert(first + row.key(), {row.value().value(0).toLongLong(), row.value().value(1),
+                                                                 FieldText(row.value().value(2))});
+                             return true;
+                         },
+                         &failure);
+    QList<qint64> ids;
+    for (const StoredRow& row : std::as_const(rows))
+        ids << row.qxId;
+    QStringList columns;
+    if (!failure.IsSet() && !ids.isEmpty())
+        columns = GetPtypeAttrColumns(&failure);
+    QHash<qint64, QList<NameValueRec>> attrs;
+    if (!failure.IsSet() && !ids.isEmpty())
+        attrs = GetAttrsOfPtypesFromQX(ids, metric, columns, attrFilter, false, true, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return items;
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (each)
+            each(i);
+        CompareRec item;
+        QString decal;
+        const auto row = rows.constFind(i);
+        if (row != rows.cend()) {
+            decal = row->decal;
+            item.Key = names.at(i);
+            item.ItemName = QStringLiteral("Parttype");
+            item.Attributes = attrs.value(row->qxId);
+            item.AttrCount = item.Attributes.size();
+            if (!row->storedName.isNull()) {
+                item.KeyPairs.append(Entry(QStringLiteral("parttype"), row->storedName.toString()));
+                item.KeyPairs.append(Entry(QStringLiteral("decal"), decal));
+                item.KeyPairCount = 2;
+            }
+        }
+        if (addDecal)
+            AddToAttrArray(DecalListEntry(decal), item.Attributes);
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
 CompareRec GetLibItemFrPtype(const QString& name, const QStringList& attrFilter, bool metric, bool addDecal,
                              DbError* err)
 {
-    CompareRec item;
-    QString decal;
-    QSqlQuery q(adoConn());
-    if (!OpenOnShared(q,
-                      QStringLiteral("SELECT QX_ID, QX_PTypeName, QX_DECAL FROM Parttypes WHERE QX_PTypeName = :name "
-                                     "ORDER BY QX_ID LIMIT 1"),
-                      {{QStringLiteral(":name"), EncodePtypeName(name)}}, err))
-        return item;
-    if (q.next()) {
-        const qint64 qxId = q.value(0).toLongLong();
-        const QVariant storedName = q.value(1);
-        decal = FieldText(q.value(2));
-        DbError failure;
-        const QStringList columns = GetPtypeAttrColumns(&failure);
-        QList<NameValueRec> attrs;
-        if (!failure.IsSet())
-            attrs = GetAttrsFromQX(qxId, metric, columns, attrFilter, false, true, &failure);
-        if (failure.IsSet()) {
-            SetDbError(err, failure);
-            return CompareRec();
-        }
-        item.Key = name;
-        item.ItemName = QStringLiteral("Parttype");
-        item.Attributes = attrs;
-        item.AttrCount = attrs.size();
-        if (!storedName.isNull()) {
-            item.KeyPairs.append(Entry(QStringLiteral("parttype"), storedName.toString()));
-            item.KeyPairs.append(Entry(QStringLiteral("decal"), decal));
-            item.KeyPairCount = 2;
-        }
+    DbError failure;
+    const QList<CompareRec> items = LibItemsOfPtypes({name}, attrFilter, metric, addDecal, {}, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return CompareRec();
     }
-    if (addDecal)
-        AddToAttrArray(DecalListEntry(decal), item.Attributes);
-    return item;
+    return items.value(0);
 }
 
 QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QStringList& attrFilter, bool metric,
@@ -130,21 +183,25 @@ QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QString
     }
     if (progress)
         progress->SetMax(static_cast<int>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (progress)
-            progress->SetValue(static_cast<int>(i));
-        DbError failure;
-        CompareRec item = GetLibItemFrPtype(names.at(i), attrFilter, metric, addDecal, &failure);
-        if (failure.IsSet()) {
-            SetDbError(err, failure);
+    DbError failure;
+    const QList<CompareRec> read = LibItemsOfPtypes(
+        names, attrFilter, metric, addDecal,
+        [progress](qsizetype i) {
             if (progress)
-                progress->SetValue(0);
-            return items;
-        }
+                progress->SetValue(static_cast<int>(i));
+        },
+        &failure);
+    for (CompareRec item : read) {
         if (item.Key.isEmpty())
             continue;
         item.Source = kLibrarySource;
         items.append(std::move(item));
+    }
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        if (progress)
+            progress->SetValue(0);
+        return items;
     }
     if (items.isEmpty())
         items.append(CompareRec());
@@ -165,20 +222,33 @@ QList<CompareRec> GetLibDecalCompareRecs(const QStringList& decals, DbError* err
     if (decals.isEmpty())
         return items;
     items.reserve(decals.size());
-    for (const QString& name : decals) {
-        const qint64 id = GetDecalIDByName(name, QString(), &failure);
-        if (failure.IsSet())
-            break;
-        if (id == 0)
+    // A chunk of names per statement: the first decal of each name, as the back end compares names,
+    // then the attribute rows of those found.
+    QHash<qsizetype, qint64> ids;
+    ReadFirstRowsOfTexts(adoConn(),
+                         {QStringLiteral("QX_PCB_Decals"), QStringLiteral("DecalName"), QStringLiteral("QX_PCB_Decals.ID"),
+                          QString(), QStringLiteral("QX_PCB_Decals.ID")},
+                         decals,
+                         [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                             for (auto row = found.cbegin(); row != found.cend(); ++row)
+                                 ids.insert(first + row.key(), row.value().value(0).toLongLong());
+                             return true;
+                         },
+                         &failure);
+    QHash<qint64, QList<NameValueRec>> attrsOf;
+    if (!failure.IsSet() && !ids.isEmpty())
+        attrsOf = GetDecalsAttrsFromDb(adoConn(), ignored, ids.values(), &failure);
+    for (qsizetype i = 0; i < decals.size() && !failure.IsSet(); ++i) {
+        const auto id = ids.constFind(i);
+        if (id == ids.cend())
             continue;
-        QList<NameValueRec> attrs = GetDecalAttrsFromDb(adoConn(), ignored, id, &failure);
-        if (failure.IsSet())
-            break;
+        const QString& name = decals.at(i);
+        QList<NameValueRec> attrs = attrsOf.value(*id);
         // The reader skips exact names only; the patterns of the list ("mfg*") and other letter
         // cases go here. Its last entry is the decal's own name, which no list removes.
-        for (qsizetype i = attrs.size() - 2; i >= 0; --i) {
-            if (IsIgnoredBy(ignored, attrs.at(i).Name))
-                attrs.removeAt(i);
+        for (qsizetype a = attrs.size() - 2; a >= 0; --a) {
+            if (IsIgnoredBy(ignored, attrs.at(a).Name))
+                attrs.removeAt(a);
         }
         if (!attrs.isEmpty() && attrs.last().Name == kDecalAttr)
             attrs.last() = DecalListEntry(name);

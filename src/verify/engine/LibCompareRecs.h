@@ -33,10 +33,10 @@ CompareRec GetLibItemFrPtype(const QString& name, const QStringList& attrFilter,
 
 // The library items of the stored part types among `names`, in the order of the names, each with
 // Source "Library"; names not stored are dropped, and when none is stored the list holds one empty
-// item. An empty name list gives an empty list. The progress maximum is the number of names, the
-// value each name's index while it is read, and 0 at the end. A failed read shows "Internal error
-// in converting parttypes to compareobjects <n> <description>" titled "Error:" and gives the items
-// built until then.
+// item. An empty name list gives an empty list. The names are read a chunk per statement, then
+// made into items: the progress maximum is the number of names, the value each name's index while
+// its item is made, and 0 at the end. A failed read shows "Internal error in converting parttypes
+// to compareobjects <n> <description>" titled "Error:" and gives no item.
 QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QStringList& attrFilter, bool metric,
                                          IProgress* progress, bool addDecal);
 // The same without a box: a failed read fills `err` and gives the items built until then.
@@ -46,7 +46,8 @@ QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QString
 // The library items of the named PCB decals: one slot per name, the stored decals filling them from
 // the first, an empty item for each name not stored at the end. An item holds the decal's
 // attribute rows without globally ignored names, then ("Decal", the decal name); AttrCount counts
-// all of them. A failed read fills `err` and gives the items built until then.
+// all of them. The names and the attribute rows are read a chunk per statement. A failed read
+// fills `err` and gives no item.
 QList<CompareRec> GetLibDecalCompareRecs(const QStringList& decals, DbError* err = nullptr);
 
 // One column of the part type's Parttypes row: true with `value` the column's text (Null gives "").

@@ -9,10 +9,15 @@
 #include "library/formats/PartTypeSideTableWriter.h"
 #include "library/formats/PartTypeTables.h"
 #include "support/RefusingTrigger.h"
+#include "support/RoundTripCount.h"
+
+#include "common/TextFiles.h"
 
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -259,7 +264,8 @@ TEST_F(SideTableLoad, AnUnindexedAttributeIsRefused)
     EXPECT_EQ(attr.AttrTableIdx, -1);
     QStringList tooLong;
     DbError err;
-    EXPECT_FALSE(AddAttributesToAttrTbls(1, {attr}, tables, tooLong, &err));
+    SideTableRows rows(adoConn(), nullptr);
+    EXPECT_FALSE(rows.Add(1, {attr}, tables, tooLong, &err));
     EXPECT_EQ(err.description, QStringLiteral("The attribute 'Unlisted' has no side table."));
     EXPECT_EQ(test::DumpAllTables(), before);
 }
@@ -282,6 +288,59 @@ TEST_F(SideTableLoad, EmptyLibraryTakesItsSideRowsAlong)
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("Library Lib1: Empty")});
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes")), "0");
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_Cost")), "0");
+}
+
+// A library of `count` part types, each with four attributes, in the layout of a real export.
+QString WriteSideLibrary(const QString& folder, int count)
+{
+    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*"), QString()};
+    for (int p = 0; p < count; ++p)
+        lines << QStringLiteral("S%1_%2 R0603 I RES 4 1 0 0 0").arg(count).arg(p) << QStringLiteral("TIMESTAMP 2024.01.02.03.04.05")
+              << QStringLiteral("\"Cost\" 0.%1").arg(p) << QStringLiteral("\"Tol. Class\" 1%")
+              << QStringLiteral("\"A-B\" value %1").arg(p) << QStringLiteral("\"Maker\" M%1").arg(p % 7)
+              << QStringLiteral("GATE 1 2 0") << QStringLiteral("RES") << QStringLiteral("1 0 L A")
+              << QStringLiteral("2 0 L B") << QString();
+    lines << QStringLiteral("*END*");
+    const QString path = folder + QStringLiteral("/side%1.p").arg(count);
+    return WriteArrayToFile(lines, path) ? path : QString();
+}
+
+// A load into side tables, and its reload replacing every part type, send their rows a chunk at a
+// time: on a server ten times the part types make the same round trips.
+TEST_F(SideTableLoad, TenTimesThePartTypesMakeTheSameRoundTrips)
+{
+    // The side tables are made before either load is counted.
+    ASSERT_TRUE(Import(WriteSideLibrary(backend.Folder(), 2), QStringLiteral("Warm")).read);
+    const int sizes[2] = {100, 1000};
+    long long loads[2] = {0, 0};
+    long long reloads[2] = {0, 0};
+    const bool counted = test::CurrentBackEndOnServer();
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(sizes[s]);
+        const QString path = WriteSideLibrary(backend.Folder(), sizes[s]);
+        const QString library = QStringLiteral("Lib%1").arg(sizes[s]);
+        for (long long* count : {&loads[s], &reloads[s]}) {
+            test::LoadRun run;
+            const auto load = [&] { run = Import(path, library); };
+            if (counted)
+                *count = test::RoundTripsOf(load);
+            else
+                load();
+            ASSERT_TRUE(run.read) << BoxTexts().join(u'\n').toStdString();
+            const QString inLibrary = QStringLiteral(" WHERE ptID IN (SELECT QX_ID FROM Parttypes WHERE `QX_LIBRARY NAME` = '%1')")
+                                          .arg(library);
+            EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_Cost") + inLibrary), QString::number(sizes[s]));
+            EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_Maker") + inLibrary), QString::number(sizes[s]));
+            EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_Cost WHERE ptID NOT IN (SELECT QX_ID FROM Parttypes)")), "0");
+        }
+        EXPECT_EQ(SideValue(QStringLiteral("tbl_A-B"), Id(QStringLiteral("S%1_7").arg(sizes[s]))), QStringLiteral("value 7"));
+    }
+    if (!counted)
+        return;
+    std::cout << "[round trips] load into side tables: " << loads[0] << " at " << sizes[0] << ", " << loads[1] << " at "
+              << sizes[1] << "; reload: " << reloads[0] << ", " << reloads[1] << std::endl;
+    EXPECT_EQ(loads[1], loads[0]);
+    EXPECT_EQ(reloads[1], reloads[0]);
 }
 
 } // namespace

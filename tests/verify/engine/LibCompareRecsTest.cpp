@@ -2,12 +2,16 @@
 
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "verify/engine/VerifyLibrary.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -126,19 +130,15 @@ TEST_F(LibCompareRecs, PartTypesToItems)
     EXPECT_EQ(PtypesToCompareObjects({"CAP-0603"}, {}, false, nullptr, false).size(), 1);
 }
 
-// Records each value the run sets, and drops the attribute table when asked to, as a back end
-// whose table went away under a running verification.
+// Records each value the run sets.
 class RecordingProgress : public ProgressState {
 public:
     void SetValue(int value) override
     {
         values.append(value);
-        if (value == dropAt)
-            RunStatement(adoConn(), QStringLiteral("DROP TABLE QX_Attributes"));
         ProgressState::SetValue(value);
     }
     QList<int> values;
-    int dropAt = -1;
 };
 
 TEST_F(LibCompareRecs, ProgressRunsOverTheNames)
@@ -148,21 +148,20 @@ TEST_F(LibCompareRecs, ProgressRunsOverTheNames)
     EXPECT_EQ(progress.values, (QList<int>{0, 1, 2, 0}));
 }
 
-TEST_F(LibCompareRecs, AFailedReadShowsTheBoxAndKeepsTheItemsBuilt)
+// The names are read a chunk at a time: a read that fails shows the box, and no item is made.
+TEST_F(LibCompareRecs, AFailedReadShowsTheBoxAndMakesNoItem)
 {
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Internal error in converting parttypes to compareobjects "));
     RecordingProgress progress;
-    progress.dropAt = 2;
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DROP TABLE QX_Attributes")));
     const QList<CompareRec> items =
         PtypesToCompareObjects({"IC-SO8", "CAP-0603", "RES-0805", "R'S"}, {}, false, &progress, false);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Error:"));
     EXPECT_EQ(boxes.Last().buttons, MsgButtons::OK);
     EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Attributes"))) << boxes.Last().text.toStdString();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items.at(0).Key, QStringLiteral("IC-SO8"));
-    EXPECT_EQ(items.at(1).Key, QStringLiteral("CAP-0603"));
+    EXPECT_TRUE(items.isEmpty());
     EXPECT_EQ(progress.Value(), 0);
 }
 
@@ -249,6 +248,82 @@ TEST_F(LibCompareRecs, ReadsReportAFailingBackEnd)
     err = DbError();
     EXPECT_TRUE(GetLibItemFrPtype("RES-0805", {}, false, false, &err).Key.isEmpty());
     EXPECT_TRUE(err.IsSet());
+}
+
+// The library items of a design's part types and decals are read a chunk of names at a time: each
+// part type's item is the one its name reads alone, and on a server ten times the names make the
+// same round trips.
+TEST_F(LibCompareRecs, TenTimesThePartTypesMakeTheSameRoundTrips)
+{
+    // Up to a chunk of names with the two names added to each list.
+    const int sizes[2] = {99, 990};
+    long long roundTrips[2] = {0, 0};
+    long long decalRoundTrips[2] = {0, 0};
+    const bool counted = test::CurrentBackEndOnServer();
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(sizes[s]);
+        const QString prefix = QStringLiteral("G%1-").arg(sizes[s]);
+        ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), prefix, sizes[s], {QStringLiteral("Power"), QStringLiteral("Pitch__Row")}));
+        // Every part type's name, one that is not stored and one of the small library's in another case.
+        QStringList names;
+        for (int i = 1; i <= sizes[s]; ++i)
+            names << prefix + QString::number(i);
+        names << QStringLiteral("NO-SUCH") << QStringLiteral("res-0805");
+        QList<CompareRec> items;
+        DbError err;
+        const auto run = [&] { items = PtypesToCompareObjects(names, {}, true, nullptr, true, &err); };
+        if (counted)
+            roundTrips[s] = test::RoundTripsOf(run);
+        else
+            run();
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+        ASSERT_EQ(items.size(), sizes[s] + 1);
+        for (const qsizetype i : {qsizetype(0), qsizetype(sizes[s] / 2), qsizetype(sizes[s])}) {
+            const CompareRec alone = GetLibItemFrPtype(names.at(i == sizes[s] ? i + 1 : i), {}, true, true);
+            EXPECT_EQ(items.at(i).Key, alone.Key);
+            EXPECT_EQ(Joined(items.at(i).Attributes), Joined(alone.Attributes)) << alone.Key.toStdString();
+            EXPECT_EQ(Joined(items.at(i).KeyPairs), Joined(alone.KeyPairs));
+        }
+        EXPECT_EQ(Joined(items.at(1).Attributes), QStringLiteral("Power=2k; Pitch.Row=2k; Decal="));
+
+        // The decals the same way: each with two attribute rows, one of them globally ignored.
+        const QVariantMap values{{QStringLiteral(":prefix"), prefix}, {QStringLiteral(":n"), sizes[s]}};
+        const QString numbers = QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) ");
+        ASSERT_TRUE(RunStatement(adoConn(), numbers + QStringLiteral("INSERT INTO QX_PCB_Decals (DecalName, UnitsType, LibraryName) "
+                                                                     "SELECT :prefix || CAST(i AS TEXT), 0, 'dec' FROM n"),
+                                 values));
+        ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) "
+                                                           "SELECT 'Height', DecalName, ID FROM QX_PCB_Decals WHERE LibraryName = 'dec' "
+                                                           "AND DecalName LIKE :like"),
+                                 {{QStringLiteral(":like"), prefix + u'%'}}));
+        ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) "
+                                                           "SELECT 'MFG_Code', 'X', ID FROM QX_PCB_Decals WHERE LibraryName = 'dec' "
+                                                           "AND DecalName LIKE :like"),
+                                 {{QStringLiteral(":like"), prefix + u'%'}}));
+        QStringList decalNames = names.mid(0, sizes[s]);
+        decalNames.insert(1, QStringLiteral("NO-DECAL"));
+        decalNames << QStringLiteral("so8");
+        QList<CompareRec> decals;
+        const auto readDecals = [&] { decals = GetLibDecalCompareRecs(decalNames, &err); };
+        if (counted)
+            decalRoundTrips[s] = test::RoundTripsOf(readDecals);
+        else
+            readDecals();
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+        ASSERT_EQ(decals.size(), sizes[s] + 2);
+        EXPECT_EQ(decals.at(0).Key, prefix + QStringLiteral("1"));
+        EXPECT_EQ(Joined(decals.at(1).Attributes), QStringLiteral("Height=") + prefix + QStringLiteral("2; Decal=") + prefix
+                                                       + QStringLiteral("2"));
+        EXPECT_EQ(Joined(decals.at(sizes[s]).Attributes), QStringLiteral("Pins=8; Decal=so8"));
+        EXPECT_TRUE(decals.last().Key.isEmpty()) << "the slot of the name not stored";
+    }
+    if (!counted)
+        return;
+    std::cout << "[round trips] library items of part types: " << roundTrips[0] << " at " << sizes[0] << ", "
+              << roundTrips[1] << " at " << sizes[1] << "; of decals: " << decalRoundTrips[0] << ", " << decalRoundTrips[1]
+              << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
+    EXPECT_EQ(decalRoundTrips[1], decalRoundTrips[0]);
 }
 
 } // namespace
