@@ -7,12 +7,15 @@
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/RecordsetHelpers.h"
+#include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/PtypeRecords.h"
 #include "pads/ListProbes.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -40,14 +43,6 @@ QString MissingLine(const QString& ptype, const QString& name, const QString& va
 // A failure of the update: its number is never 0, which the box would show as no error.
 using Failure = DbError;
 
-Failure FromQuery(const QSqlQuery& q)
-{
-    const QSqlError e = q.lastError();
-    bool ok = false;
-    const int n = e.nativeErrorCode().toInt(&ok);
-    return {ok && n ? n : 1, e.text()};
-}
-
 Failure FromDb(const DbError& e)
 {
     Failure failure = e;
@@ -69,20 +64,60 @@ WriteScope RecordScope(qint64 ptypeId, const QString& intoLibrary)
     return scope;
 }
 
-// Writes one main-table value in a savepoint of its own, so that a failure leaves what the
-// record's transaction wrote before it. A number column of a server takes Null for a blank text
-// and refuses a text that is no number (Type mismatch, 13). The value is a named parameter, so
-// that the write rules see the library a value of the library column moves the part type into.
-bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QString& value, qint64 ptypeId,
-                    const WriteScope& scope, Failure& failure)
+// What the writes of a chunk of records take: every lock of each record's scope, once.
+WriteScope ChunkScope(const QList<std::pair<qint64, QString>>& records)
 {
-    QVariant bound = value;
+    QList<WriteLock> locks;
+    QSet<QString> taken;
+    QString what;
+    for (const auto& [ptypeId, intoLibrary] : records) {
+        const WriteScope scope = RecordScope(ptypeId, intoLibrary);
+        what = scope.What();
+        for (const WriteLock& lock : scope.Locks()) {
+            const QString key = QStringLiteral("%1 %2 %3 %4 ").arg(int(lock.of)).arg(lock.shared).arg(lock.id).arg(int(lock.kind))
+                              + lock.name;
+            if (!taken.contains(key)) {
+                taken.insert(key);
+                locks.append(lock);
+            }
+        }
+    }
+    return WriteScope(locks, what);
+}
+
+// The value a main-table column takes for a record's text: a number column of a server takes Null
+// for a blank text and refuses a text that is no number (Type mismatch, 13); any other column the
+// text, a null text as Null.
+bool MainColumnValue(const QString& column, StrictNumbers numberColumn, const QString& value, QVariant& bound,
+                     Failure& failure)
+{
+    bound = value;
     DbError refused;
     if (numberColumn != StrictNumbers::No
         && !NumberColumnValue(QStringLiteral("Parttypes"), column, numberColumn, value, &bound, &refused)) {
         failure = {13, refused.description};
         return false;
     }
+    return true;
+}
+
+// An attribute row's value as a statement over a list binds it as the row's own write does: a null
+// text as Null, not as the empty text (a main-table value goes as the empty text, as its own write
+// sends it).
+QVariant ListText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant() : value;
+}
+
+// Writes one main-table value in a savepoint of its own, so that a failure leaves what the
+// record's transaction wrote before it. The value is a named parameter, so that the write rules see
+// the library a value of the library column moves the part type into.
+bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QString& value, qint64 ptypeId,
+                    const WriteScope& scope, Failure& failure)
+{
+    QVariant bound;
+    if (!MainColumnValue(column, numberColumn, value, bound, failure))
+        return false;
     SqlTransaction write(adoConn(), scope);
     if (!write.IsActive()) {
         failure = FromDb(write.Error());
@@ -107,6 +142,527 @@ bool IsBlank(const QString& value)
     for (const QChar ch : value) {
         if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
             return false;
+    }
+    return true;
+}
+
+// The first row by QX_ID of a record's key (and name, and library).
+struct FoundPtype {
+    qint64 id = 0;
+    QVariant name;
+    QVariant library;
+    QList<QVariant> mainValues;
+};
+
+// The QX_Attributes rows of a part type in ID order: the named ones (name with "." for "__", value),
+// and whether it has any row at all.
+struct StoredAttrs {
+    QList<QPair<QString, QString>> rows;
+    bool anyRow = false;
+};
+
+// How a chunk of records ended.
+enum class ChunkEnd {
+    Done,        // its records compared and their writes stored (`done` tells how many)
+    Failed,      // the run ends with `failure`; what was written before it stays
+    WriteFailed, // a statement of the chunk's writes failed: its transaction was rolled back
+};
+
+// The comparison of a run's records, a chunk of records at a time. Each chunk's lookups, stored
+// attribute rows and writes are a few statements whatever its number of records (on a server a
+// round trip each), where a record at a time waited on several round trips per record. A chunk's
+// writes are one transaction under the locks of its records' part types; a record whose part type
+// a record before it in the chunk wrote, or any record after one that changed what the lookups
+// compare (the key, the name, the library), starts the next chunk, so that it reads what was written,
+// as it would a record at a time.
+class AtonPartsComparison {
+public:
+    QSqlDatabase db;
+    QString keyColumn;
+    QStringList mainColumns;
+    QStringList mainKeys;
+    QList<StrictNumbers> numberColumns;
+    QString itemCodeKey;
+    QString keyColumnKey;
+    QString libraryKey;
+    QString nameKey;
+    bool write = false;
+    bool debug = false;
+    IProgress* progress = nullptr;
+
+    QStringList* report = nullptr;
+    QStringList* matching = nullptr;
+    qint32* matchCount = nullptr;
+    qint32 result = 0;
+    QString ptypeName; // carried from record to record, as a part type without a name keeps the one before
+    QSet<QString> reported; // the lines of `report`, so that a line is added once without a search of the list
+
+    // Compares every record; false with `failure` (told by the caller) at the first failure.
+    bool Run(QList<AtonPartRec>& parts, Failure& failure);
+
+private:
+    // What a chunk's records changed of the run's state, to be put back when its writes failed.
+    struct Kept {
+        QList<AtonPartRec> parts;
+        QStringList report;
+        QStringList matching;
+        qint32 matchCount = 0;
+        qint32 result = 0;
+        QString ptypeName;
+    };
+    // The writes of a chunk's records: sent a statement per column and per kind at the chunk's end,
+    // or, `oneAtATime`, each at once in a savepoint of its own (the records are then compared one per
+    // transaction, after a chunk's writes failed, so that what comes before the failure is stored).
+    struct Writes {
+        bool oneAtATime = false;
+        WriteScope scope;
+        QList<QVariantList> mainPairs; // per main column: QX_ID, value
+        QVariantList attrs;            // QX_ID, stored name, value
+        bool any = false;
+    };
+
+    ChunkEnd RunChunk(QList<AtonPartRec>& parts, const QList<qsizetype>& places, bool oneAtATime, qsizetype& done,
+                      Failure& failure);
+    bool LookUp(const QList<AtonPartRec>& parts, const QList<qsizetype>& places, QHash<qsizetype, FoundPtype>& found,
+                DbError* err);
+    bool ReadAttrs(const QList<qint64>& ids, QHash<qint64, StoredAttrs>& attrs, DbError* err);
+    bool Compare(AtonPartRec& part, const FoundPtype& found, const StoredAttrs& attrs, Writes& writes, bool& wroteLookedUp,
+                 Failure& failure);
+    bool Send(const Writes& writes, DbError* err);
+    QList<const NameValueRec*> Taken(const AtonPartRec& part) const;
+    // Adds the line to the report unless it holds it; true when added.
+    bool Report(const QString& line);
+    QString IntoLibrary(const QList<const NameValueRec*>& taken, const QList<QVariant>& mainValues) const;
+};
+
+bool AtonPartsComparison::Report(const QString& line)
+{
+    if (reported.contains(line))
+        return false;
+    reported.insert(line);
+    report->append(line);
+    return true;
+}
+
+// Each attribute of the record once: a later name of an attribute met before (another letter case
+// of it) would compare and write the same value again.
+QList<const NameValueRec*> AtonPartsComparison::Taken(const AtonPartRec& part) const
+{
+    QList<const NameValueRec*> taken;
+    QSet<QString> seen;
+    for (const NameValueRec& a : part.Attributes) {
+        const QString key = AttrNameKey(a.Name);
+        if (a.Name.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        taken.append(&a);
+    }
+    return taken;
+}
+
+// The library a value of the library column moves the part type into.
+QString AtonPartsComparison::IntoLibrary(const QList<const NameValueRec*>& taken, const QList<QVariant>& mainValues) const
+{
+    QString intoLibrary;
+    for (int c = 0; c < mainColumns.size(); ++c) {
+        if (mainKeys.at(c) != libraryKey)
+            continue;
+        for (const NameValueRec* a : taken)
+            if (AttrNameKey(a->Name) == libraryKey && !IsBlank(a->Value) && a->Value != mainValues.at(c).toString())
+                intoLibrary = a->Value;
+    }
+    return intoLibrary;
+}
+
+bool AtonPartsComparison::LookUp(const QList<AtonPartRec>& parts, const QList<qsizetype>& places,
+                                 QHash<qsizetype, FoundPtype>& found, DbError* err)
+{
+    // A record that names its part type (as the library reader fills it) is that part type, found
+    // by key and name (and library); a record without a name takes the first row of the key.
+    QVariantList named;
+    QVariantList unnamed;
+    QList<qsizetype> namedAt;
+    QList<qsizetype> unnamedAt;
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        const AtonPartRec& part = parts.at(places.at(k));
+        if (part.PtypeName.isEmpty()) {
+            unnamed << part.ItemCode;
+            unnamedAt << k;
+        } else {
+            named << part.ItemCode << part.PtypeName << part.LibraryName;
+            namedAt << k;
+        }
+    }
+    QString select = QStringLiteral("SELECT w.place, p.QX_ID, p.QX_PTypeName, p.") + QuoteIdent(kLibraryColumn);
+    for (const QString& column : mainColumns)
+        select += QStringLiteral(", p.") + QuoteIdent(column);
+    const QString key = CaseBlindEquals(db, QStringLiteral("p.") + QuoteIdent(keyColumn), QStringLiteral("w.k"));
+    // On a file the unary + keeps SQLite on the name index.
+    const QString library = CaseBlindEquals(
+        db, (EngineOf(db) == BackendEngine::PostgreSql ? QStringLiteral("p.") : QStringLiteral("+p.")) + QuoteIdent(kLibraryColumn),
+        QStringLiteral("w.l"));
+    const auto run = [&](const QString& sql, const QString& item, int width, const QVariantList& values,
+                         const QList<qsizetype>& at) {
+        if (values.isEmpty())
+            return true;
+        RowListStatement read(db);
+        read.SetForwardOnly(true);
+        return read.Prepare(sql, item, width, at.size(), err)
+               && read.RunAll(values, {},
+                              [&](qsizetype first, QSqlQuery& q) {
+                                  while (q.next()) {
+                                      const qsizetype k = at.value(first + q.value(0).toLongLong(), -1);
+                                      if (k < 0 || found.contains(k))
+                                          continue;
+                                      FoundPtype& row = found[k];
+                                      row.id = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+                                      row.name = q.value(2);
+                                      row.library = q.value(3);
+                                      for (int c = 0; c < mainColumns.size(); ++c)
+                                          row.mainValues.append(q.value(c + 4));
+                                  }
+                                  if (q.lastError().isValid()) {
+                                      SetDbError(err, QueryFailure(q));
+                                      return false;
+                                  }
+                                  return true;
+                              },
+                              err);
+    };
+    return run(QStringLiteral("WITH w (place, k, n, l) AS (VALUES %1) ") + select
+                   + QStringLiteral(" FROM w JOIN Parttypes p ON ")
+                   + CaseBlindEquals(db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.n")) + QStringLiteral(" AND ")
+                   + key + QStringLiteral(" AND (w.l = '' OR ") + library
+                   + QStringLiteral(") ORDER BY w.place, p.QX_ID"),
+               QStringLiteral("(%1, %2, %3, %4)"), 3, named, namedAt)
+           && run(QStringLiteral("WITH w (place, k) AS (VALUES %1) ") + select + QStringLiteral(" FROM w JOIN Parttypes p ON ")
+                      + key + QStringLiteral(" ORDER BY w.place, p.QX_ID"),
+                  QStringLiteral("(%1, %2)"), 1, unnamed, unnamedAt);
+}
+
+bool AtonPartsComparison::ReadAttrs(const QList<qint64>& ids, QHash<qint64, StoredAttrs>& attrs, DbError* err)
+{
+    QVariantList asked;
+    for (const qint64 id : ids)
+        asked << id;
+    return RunOverValues(db,
+                         QStringLiteral("SELECT ID_Parttype, AttributeValue, AttributeName FROM QX_Attributes "
+                                        "WHERE ID_Parttype IN (%1) ORDER BY ID"),
+                         asked, {},
+                         [&](qsizetype, QSqlQuery& q) {
+                             while (q.next()) {
+                                 StoredAttrs& held = attrs[q.value(0).toLongLong()];
+                                 held.anyRow = true;
+                                 if (!q.value(2).isNull())
+                                     held.rows.append({Dotted(q.value(2).toString()),
+                                                       q.value(1).isNull() ? QString() : q.value(1).toString()});
+                             }
+                             if (q.lastError().isValid()) {
+                                 SetDbError(err, QueryFailure(q));
+                                 return false;
+                             }
+                             return true;
+                         },
+                         err);
+}
+
+bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, const StoredAttrs& attrs, Writes& writes,
+                                  bool& wroteLookedUp, Failure& failure)
+{
+    bool differs = false;
+    if (!found.name.isNull())
+        ptypeName = found.name.toString();
+    if (!found.library.isNull())
+        part.LibraryName = found.library.toString();
+    part.PtypeName = ptypeName;
+    if (debug) {
+        if (matching->size() <= *matchCount)
+            matching->resize(*matchCount + 1);
+        (*matching)[*matchCount] = ptypeName;
+    }
+    ++*matchCount;
+    const qint64 ptypeId = found.id;
+    QList<QVariant> mainValues = found.mainValues;
+    const QList<const NameValueRec*> taken = Taken(part);
+
+    for (int c = 0; c < mainColumns.size(); ++c) {
+        if (mainKeys.at(c) == itemCodeKey)
+            continue;
+        for (const NameValueRec* attr : taken) {
+            const NameValueRec& a = *attr;
+            if (AttrNameKey(a.Name) != mainKeys.at(c))
+                continue;
+            const QVariant field = mainValues.at(c);
+            QString old;
+            bool attrDiffers = false;
+            if (!IsBlank(a.Value)) {
+                if (field.isNull()) {
+                    attrDiffers = true;
+                } else if (field.toString() != a.Value) {
+                    old = field.toString();
+                    attrDiffers = true;
+                }
+            } else if (!field.isNull()) {
+                old = field.toString();
+                attrDiffers = !old.isEmpty() && old != QLatin1String("---");
+            }
+            if (!attrDiffers)
+                continue;
+            differs = true;
+            if (write) {
+                if (writes.oneAtATime) {
+                    if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, writes.scope, failure))
+                        return false;
+                } else {
+                    QVariant bound;
+                    if (!MainColumnValue(mainColumns.at(c), numberColumns.at(c), a.Value, bound, failure))
+                        return false;
+                    writes.mainPairs[c] << ptypeId << bound;
+                    writes.any = true;
+                }
+                if (mainKeys.at(c) == keyColumnKey || mainKeys.at(c) == libraryKey || mainKeys.at(c) == nameKey)
+                    wroteLookedUp = true;
+                mainValues[c] = a.Value;
+            }
+            if (debug)
+                Report(OldLine(ptypeName, a.Name, old, a.Value));
+        }
+    }
+
+    if (ptypeId != 0) {
+        // The row of the attribute is found by the back end (by its stored name, as it compares
+        // names); a missing one is added.
+        const auto setAttr = [&](const NameValueRec& a) {
+            if (writes.oneAtATime)
+                return SetPtypeAttrValue(ptypeId, a.Name, a.Value);
+            writes.attrs << ptypeId << Stored(a.Name) << ListText(a.Value);
+            writes.any = true;
+            return true;
+        };
+        for (const NameValueRec* attr : taken) {
+            const NameValueRec& a = *attr;
+            const QString key = AttrNameKey(a.Name);
+            if (key == keyColumnKey || mainKeys.contains(key))
+                continue;
+            if (!attrs.anyRow) {
+                differs = true;
+                if (write && !setAttr(a)) {
+                    failure = {5, QStringLiteral("Failed to add attribute ") + a.Name};
+                    return false;
+                }
+                if (debug)
+                    Report(OldLine(ptypeName, a.Name, QString(), a.Value));
+                continue;
+            }
+            const QPair<QString, QString>* row = nullptr;
+            for (const auto& r : attrs.rows) {
+                if (AttrNameKey(r.first) == key) {
+                    row = &r;
+                    break;
+                }
+            }
+            if (row) {
+                if (row->second == a.Value)
+                    continue;
+                differs = true;
+                if (debug)
+                    Report(OldLine(ptypeName, a.Name, row->second, a.Value));
+            } else {
+                if (a.Value.isEmpty())
+                    continue;
+                differs = true;
+                if (debug)
+                    Report(MissingLine(ptypeName, a.Name, a.Value));
+            }
+            // A failed side-table write is silent: the attribute still counts as differing.
+            if (write)
+                setAttr(a);
+        }
+    }
+
+    if (differs) {
+        part.Changed = true;
+        if (debug)
+            ++result;
+        else if (Report(ptypeName))
+            ++result;
+    }
+    return true;
+}
+
+bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
+{
+    if (!writes.any)
+        return true;
+    for (int c = 0; c < mainColumns.size(); ++c) {
+        const QVariantList& pairs = writes.mainPairs.at(c);
+        if (pairs.isEmpty())
+            continue;
+        // A server reads a value of a list as text unless told otherwise: a number column is told.
+        QString value = QStringLiteral("%3");
+        if (numberColumns.at(c) == StrictNumbers::Any)
+            value = QStringLiteral("CAST(%3 AS DOUBLE PRECISION)");
+        else if (numberColumns.at(c) == StrictNumbers::Whole)
+            value = QStringLiteral("CAST(%3 AS BIGINT)");
+        RowListStatement update(db);
+        if (!update.Prepare(QStringLiteral("WITH w (id, v) AS (VALUES %1) UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c))
+                                + QStringLiteral(" = w.v FROM w WHERE Parttypes.QX_ID = w.id"),
+                            QStringLiteral("(CAST(%2 AS BIGINT), ") + value + QLatin1Char(')'), 2, pairs.size() / 2, err, true)
+            || !update.RunAll(pairs, {}, {}, err))
+            return false;
+    }
+    if (writes.attrs.isEmpty())
+        return true;
+    // A record gives a row for each of its attributes, so the rows go as many per statement as a
+    // statement takes values (a few thousand rows). The first row of each attribute's stored name
+    // takes the value; a part type without one gains a row, in the order of the records and their
+    // attributes.
+    const QString sameName = CaseBlindEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
+    RowListStatement update(db);
+    RowListStatement add(db);
+    const qsizetype rows = writes.attrs.size() / 3;
+    return update.Prepare(QStringLiteral("WITH w (id, n, v) AS (VALUES %1), t (hit, v) AS (SELECT (SELECT MIN(a.ID) FROM "
+                                         "QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
+                              + sameName
+                              + QStringLiteral("), w.v FROM w) UPDATE QX_Attributes SET AttributeValue = t.v FROM t "
+                                               "WHERE QX_Attributes.ID = t.hit"),
+                          QStringLiteral("(CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
+           && update.RunAll(writes.attrs, {}, {}, err)
+           && add.Prepare(QStringLiteral("WITH w (place, id, n, v) AS (VALUES %1) INSERT INTO QX_Attributes (ID_Parttype, "
+                                         "AttributeName, AttributeValue) SELECT w.id, w.n, w.v FROM w WHERE w.id IS NOT NULL "
+                                         "AND NOT EXISTS (SELECT 1 FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
+                              + sameName + QStringLiteral(") ORDER BY w.place"),
+                          QStringLiteral("(%1, CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
+           && add.RunAll(writes.attrs, {}, {}, err);
+}
+
+ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qsizetype>& places, bool oneAtATime,
+                                       qsizetype& done, Failure& failure)
+{
+    done = 0;
+    QHash<qsizetype, FoundPtype> found;
+    DbError err;
+    if (!LookUp(parts, places, found, &err)) {
+        failure = FromDb(err);
+        return ChunkEnd::Failed;
+    }
+    // The part types found, in the order of the records.
+    QList<qint64> ids;
+    QList<std::pair<qint64, QString>> scopes;
+    QSet<qint64> seen;
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        const auto it = found.constFind(k);
+        if (it == found.cend())
+            continue;
+        scopes.append({it->id, IntoLibrary(Taken(parts.at(places.at(k))), it->mainValues)});
+        if (it->id != 0 && !seen.contains(it->id)) {
+            seen.insert(it->id);
+            ids.append(it->id);
+        }
+    }
+    // The records' writes are one transaction: the writer locks are taken once for them. A failure
+    // stops the run with what was written before it kept, as each write saved at once would.
+    Writes writes;
+    writes.oneAtATime = oneAtATime;
+    writes.mainPairs.resize(mainColumns.size());
+    std::optional<SqlTransaction> transaction;
+    if (write && !scopes.isEmpty()) {
+        writes.scope = ChunkScope(scopes);
+        transaction.emplace(db, writes.scope);
+        if (!transaction->IsActive()) {
+            failure = FromDb(transaction->Error());
+            return ChunkEnd::Failed;
+        }
+    }
+    QHash<qint64, StoredAttrs> attrs;
+    if (!ReadAttrs(ids, attrs, &err)) {
+        failure = FromDb(err);
+        return ChunkEnd::Failed;
+    }
+    QSet<qint64> written;
+    bool wroteLookedUp = false;
+    bool stopped = false;
+    for (; done < places.size(); ++done) {
+        const qsizetype i = places.at(done);
+        const auto it = found.constFind(done);
+        // A record after what the lookups compare was written, or whose part type a record before it
+        // wrote, is read again in the next chunk.
+        if (wroteLookedUp || (it != found.cend() && written.contains(it->id)))
+            break;
+        if (progress)
+            progress->SetValue(static_cast<int>(i + 1));
+        if (it == found.cend())
+            continue;
+        const bool anyBefore = writes.any;
+        writes.any = false;
+        stopped = !Compare(parts[i], *it, attrs.value(it->id), writes, wroteLookedUp, failure);
+        if (writes.any)
+            written.insert(it->id);
+        writes.any = writes.any || anyBefore;
+        if (stopped) {
+            ++done;
+            break;
+        }
+    }
+    if (!transaction)
+        return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
+    DbError sent;
+    if (!Send(writes, &sent) || !transaction->Commit(&sent)) {
+        transaction->Rollback();
+        // A chunk's writes that failed are made again a record at a time. A lost connection or a
+        // cancelled wait has been said, and nothing more is tried; a record's failure after its
+        // first failed write is the first one.
+        if (!oneAtATime && !sent.alreadySaid)
+            return ChunkEnd::WriteFailed;
+        if (!stopped || sent.alreadySaid)
+            failure = FromDb(sent);
+        return ChunkEnd::Failed;
+    }
+    return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
+}
+
+bool AtonPartsComparison::Run(QList<AtonPartRec>& parts, Failure& failure)
+{
+    qsizetype next = 0;
+    while (next < parts.size()) {
+        QList<qsizetype> places;
+        qsizetype end = next;
+        for (; end < parts.size() && places.size() < kRowsPerStatement; ++end) {
+            if (!parts.at(end).ItemCode.isEmpty())
+                places.append(end);
+        }
+        if (places.isEmpty())
+            break;
+        Kept kept{{}, *report, *matching, *matchCount, result, ptypeName};
+        for (const qsizetype i : std::as_const(places))
+            kept.parts.append(parts.at(i));
+        qsizetype done = 0;
+        switch (RunChunk(parts, places, false, done, failure)) {
+        case ChunkEnd::Failed:
+            return false;
+        case ChunkEnd::WriteFailed: {
+            // Nothing of the chunk was stored: its records are compared again, one per transaction,
+            // each write on its own, so that the failure stops the run where it happens with what
+            // came before it stored, as the writes of a record at a time would.
+            for (qsizetype k = 0; k < places.size(); ++k)
+                parts[places.at(k)] = kept.parts.at(k);
+            *report = kept.report;
+            reported = QSet<QString>(report->cbegin(), report->cend());
+            *matching = kept.matching;
+            *matchCount = kept.matchCount;
+            result = kept.result;
+            ptypeName = kept.ptypeName;
+            for (qsizetype k = 0; k < done; ++k) {
+                qsizetype one = 0;
+                if (RunChunk(parts, {places.at(k)}, true, one, failure) != ChunkEnd::Done)
+                    return false;
+            }
+            break;
+        }
+        case ChunkEnd::Done:
+            break;
+        }
+        next = done < places.size() ? places.at(done) : end;
     }
     return true;
 }
@@ -176,227 +732,46 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
     if (allFields || fields.isEmpty())
         GetAtonPartAttrNames(parts, fields);
 
+    AtonPartsComparison run;
+    run.db = adoConn();
+    run.keyColumn = keyColumn;
     // A field is the main-table column of its name as the back end compares names (letter case
     // aside, "." as "__"): a field "value" is the column Value, compared and written there and
     // never added beside it as an attribute row. The column keeps its own spelling in the SQL.
-    QStringList mainColumns;
-    QStringList mainKeys;
     QStringList userFields;
     QStringList columns;
     if (GetParttypesUserFields(userFields, true) && ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns)) {
         for (const QString& field : fields) {
             const QString key = AttrNameKey(field);
-            if (field.isEmpty() || mainKeys.contains(key))
+            if (field.isEmpty() || run.mainKeys.contains(key))
                 continue;
             if (const qsizetype c = IndexOfAttrName(columns, field); c >= 0) {
-                mainColumns.append(columns.at(c));
-                mainKeys.append(key);
+                run.mainColumns.append(columns.at(c));
+                run.mainKeys.append(key);
             }
         }
     }
-    const QString itemCodeKey = AttrNameKey(QStringLiteral("item_code"));
-    const QString keyColumnKey = AttrNameKey(keyColumn);
-    const QString libraryKey = AttrNameKey(kLibraryColumn);
-    QList<StrictNumbers> numberColumns;
-    for (const QString& column : mainColumns)
-        numberColumns.append(write ? StrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column) : StrictNumbers::No);
-    QString select = QStringLiteral("SELECT QX_ID, QX_PTypeName, [QX_LIBRARY NAME]");
-    for (const QString& column : mainColumns)
-        select += QStringLiteral(", ") + QuoteIdent(column);
-    select += QStringLiteral(" FROM Parttypes WHERE ") + QuoteIdent(keyColumn) + QStringLiteral(" = ?");
+    run.itemCodeKey = AttrNameKey(QStringLiteral("item_code"));
+    run.keyColumnKey = AttrNameKey(keyColumn);
+    run.libraryKey = AttrNameKey(kLibraryColumn);
+    run.nameKey = AttrNameKey(QStringLiteral("QX_PTypeName"));
+    for (const QString& column : std::as_const(run.mainColumns))
+        run.numberColumns.append(write ? StrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column) : StrictNumbers::No);
+    run.write = write;
+    run.debug = debug;
+    run.progress = progress;
+    run.report = &report;
+    run.reported = QSet<QString>(report.cbegin(), report.cend());
+    run.matching = &matching;
+    run.matchCount = &matchCount;
 
     if (progress)
         progress->SetMax(parts.size() > 1 ? static_cast<int>(parts.size()) : 2);
 
-    qint32 result = 0;
-    QString ptypeName;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        AtonPartRec& part = parts[i];
-        if (part.ItemCode.isEmpty())
-            continue;
-        if (progress)
-            progress->SetValue(static_cast<int>(i + 1));
-
-        // A record that names its part type (as the library reader fills it) is that part type;
-        // a record without a name takes the first row of the key.
-        QString sql = select;
-        if (!part.PtypeName.isEmpty())
-            sql += QStringLiteral(" AND QX_PTypeName = ?");
-        if (!part.PtypeName.isEmpty() && !part.LibraryName.isEmpty())
-            sql += QStringLiteral(" AND [QX_LIBRARY NAME] = ?");
-        sql += QStringLiteral(" ORDER BY QX_ID LIMIT 1");
-        QSqlQuery q(adoConn());
-        if (!PrepareQuery(q, sql))
-            return fail(FromQuery(q));
-        q.addBindValue(part.ItemCode);
-        if (!part.PtypeName.isEmpty())
-            q.addBindValue(part.PtypeName);
-        if (!part.PtypeName.isEmpty() && !part.LibraryName.isEmpty())
-            q.addBindValue(part.LibraryName);
-        if (!q.exec())
-            return fail(FromQuery(q));
-        if (!q.next())
-            continue;
-
-        bool differs = false;
-        if (!q.value(1).isNull())
-            ptypeName = q.value(1).toString();
-        if (!q.value(2).isNull())
-            part.LibraryName = q.value(2).toString();
-        part.PtypeName = ptypeName;
-        if (debug) {
-            if (matching.size() <= matchCount)
-                matching.resize(matchCount + 1);
-            matching[matchCount] = ptypeName;
-        }
-        ++matchCount;
-        const qint64 ptypeId = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
-        QList<QVariant> mainValues;
-        for (int c = 0; c < mainColumns.size(); ++c)
-            mainValues.append(q.value(c + 3));
-        q.finish();
-
-        // Each attribute of the record once: a later name of an attribute met before (another
-        // letter case of it) would compare and write the same value again.
-        QList<const NameValueRec*> taken;
-        {
-            QStringList seen;
-            for (const NameValueRec& a : part.Attributes) {
-                const QString key = AttrNameKey(a.Name);
-                if (a.Name.isEmpty() || seen.contains(key))
-                    continue;
-                seen.append(key);
-                taken.append(&a);
-            }
-        }
-        // The library a value of the library column moves the part type into.
-        QString intoLibrary;
-        for (int c = 0; c < mainColumns.size(); ++c) {
-            if (mainKeys.at(c) != libraryKey)
-                continue;
-            for (const NameValueRec* a : std::as_const(taken))
-                if (AttrNameKey(a->Name) == libraryKey && !IsBlank(a->Value) && a->Value != mainValues.at(c).toString())
-                    intoLibrary = a->Value;
-        }
-        const WriteScope scope = RecordScope(ptypeId, intoLibrary);
-
-        // One transaction per record: the writer lock is taken once for its writes. A failure
-        // stops the run with what was written before it kept, as each write saved at once would.
-        std::optional<SqlTransaction> record;
-        if (write) {
-            record.emplace(adoConn(), scope);
-            if (!record->IsActive())
-                return fail(FromDb(record->Error()));
-        }
-        const auto rollbackAndFail = [&](const Failure& f) {
-            if (record)
-                record->Commit(); // each failed write ran in a savepoint of its own: the others stay
-            return fail(f);
-        };
-
-        for (int c = 0; c < mainColumns.size(); ++c) {
-            if (mainKeys.at(c) == itemCodeKey)
-                continue;
-            for (const NameValueRec* attr : std::as_const(taken)) {
-                const NameValueRec& a = *attr;
-                if (AttrNameKey(a.Name) != mainKeys.at(c))
-                    continue;
-                const QVariant field = mainValues.at(c);
-                QString old;
-                bool attrDiffers = false;
-                if (!IsBlank(a.Value)) {
-                    if (field.isNull()) {
-                        attrDiffers = true;
-                    } else if (field.toString() != a.Value) {
-                        old = field.toString();
-                        attrDiffers = true;
-                    }
-                } else if (!field.isNull()) {
-                    old = field.toString();
-                    attrDiffers = !old.isEmpty() && old != QLatin1String("---");
-                }
-                if (!attrDiffers)
-                    continue;
-                differs = true;
-                if (write) {
-                    Failure failure;
-                    if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, scope, failure))
-                        return rollbackAndFail(failure);
-                    mainValues[c] = a.Value;
-                }
-                if (debug)
-                    AddToArrayIfNew(OldLine(ptypeName, a.Name, old, a.Value), report);
-            }
-        }
-
-        if (ptypeId != 0) {
-            QSqlQuery s(adoConn());
-            if (!PrepareQuery(s, QStringLiteral("SELECT AttributeValue, AttributeName FROM QX_Attributes WHERE ID_Parttype = ? ORDER BY ID")))
-                return rollbackAndFail(FromQuery(s));
-            s.addBindValue(ptypeId);
-            if (!s.exec())
-                return rollbackAndFail(FromQuery(s));
-            QList<QPair<QString, QString>> rows;
-            bool anyRow = false;
-            while (s.next()) {
-                anyRow = true;
-                if (!s.value(1).isNull())
-                    rows.append({Dotted(s.value(1).toString()), s.value(0).isNull() ? QString() : s.value(0).toString()});
-            }
-            s.finish();
-            for (const NameValueRec* attr : std::as_const(taken)) {
-                const NameValueRec& a = *attr;
-                const QString key = AttrNameKey(a.Name);
-                if (key == keyColumnKey || mainKeys.contains(key))
-                    continue;
-                if (!anyRow) {
-                    differs = true;
-                    if (write && !SetPtypeAttrValue(ptypeId, a.Name, a.Value))
-                        return rollbackAndFail({5, QStringLiteral("Failed to add attribute ") + a.Name});
-                    if (debug)
-                        AddToArrayIfNew(OldLine(ptypeName, a.Name, QString(), a.Value), report);
-                    continue;
-                }
-                const QPair<QString, QString>* row = nullptr;
-                for (const auto& r : rows) {
-                    if (AttrNameKey(r.first) == key) {
-                        row = &r;
-                        break;
-                    }
-                }
-                if (row) {
-                    if (row->second == a.Value)
-                        continue;
-                    differs = true;
-                    if (debug)
-                        AddToArrayIfNew(OldLine(ptypeName, a.Name, row->second, a.Value), report);
-                } else {
-                    if (a.Value.isEmpty())
-                        continue;
-                    differs = true;
-                    if (debug)
-                        AddToArrayIfNew(MissingLine(ptypeName, a.Name, a.Value), report);
-                }
-                // A failed side-table write is silent: the attribute still counts as differing.
-                if (write)
-                    SetPtypeAttrValue(ptypeId, a.Name, a.Value);
-            }
-        }
-        if (record) {
-            DbError e;
-            if (!record->Commit(&e))
-                return fail(FromDb(e));
-        }
-
-        if (differs) {
-            part.Changed = true;
-            if (debug)
-                ++result;
-            else if (AddToArrayIfNew(ptypeName, report))
-                ++result;
-        }
-    }
-    return result;
+    Failure failure;
+    if (!run.Run(parts, failure))
+        return fail(failure);
+    return run.result;
 }
 
 } // namespace korvane

@@ -7,6 +7,8 @@
 #include "common/RegistrySettings.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
+#include "database/ColumnLists.h"
+#include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
@@ -14,6 +16,8 @@
 
 #include <QDateTime>
 #include <QDir>
+
+#include <optional>
 
 namespace korvane {
 
@@ -55,6 +59,47 @@ void LibraryFileTexts(const AtonPartRec& part, QStringList& texts, QStringList& 
         fields << QStringLiteral("attribute name of part type ") + part.PtypeName
                << QStringLiteral("attribute \"%1\" of part type %2").arg(a.Name, part.PtypeName);
     }
+}
+
+// A changed record that names its part type and library: read with the others of its chunk. One
+// without either is read by itself, as the single read finds it (by name alone, or refused).
+bool IsReadInChunk(const AtonPartRec& part)
+{
+    return !part.PtypeName.isEmpty() && !part.LibraryName.isEmpty();
+}
+
+// The records of the part types of `parts` at `places`, those read in a chunk (IsReadInChunk) by one
+// read, a chunk of part types per statement, so that on a server a library of many changed part
+// types waits on a few round trips and not on several per part type; the others are left empty
+// here. False with `err` when a read failed.
+bool ReadChangedPartTypes(const QList<AtonPartRec>& parts, const QList<qsizetype>& places,
+                          QList<std::optional<PtypeItemRec>>& items, DbError* err)
+{
+    QList<std::pair<QString, QString>> asked;
+    QList<qsizetype> askedFor;
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        const AtonPartRec& part = parts.at(places.at(k));
+        if (IsReadInChunk(part)) {
+            asked.append({part.PtypeName, part.LibraryName});
+            askedFor.append(k);
+        }
+    }
+    items = QList<std::optional<PtypeItemRec>>(places.size());
+    if (asked.isEmpty())
+        return true;
+    DbError failure;
+    const QStringList columns = GetPtypeAttrColumns(&failure);
+    QList<qint64> rowIds;
+    QList<std::optional<PtypeItemRec>> found;
+    if (!failure.IsSet())
+        found = GetPtypeItemsFromQX(asked, columns, rowIds, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return false;
+    }
+    for (qsizetype a = 0; a < askedFor.size(); ++a)
+        items[askedFor.at(a)] = found.at(a);
+    return true;
 }
 
 } // namespace
@@ -115,32 +160,55 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             progress->SetMax(static_cast<int>(parts.size()));
             progress->SetValue(1);
         }
-        bool any = false;
+        // The library's changed part types, in the order of the records.
+        QList<qsizetype> places;
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            const AtonPartRec& part = parts.at(i);
-            if (!part.Changed)
-                continue;
-            if (progress)
-                progress->SetValue(static_cast<int>(i + 1));
-            if (part.LibraryName != library)
-                continue;
-            QString lib = library;
+            if (parts.at(i).Changed && parts.at(i).LibraryName == library)
+                places.append(i);
+        }
+        // The progress passes every changed record, of any library, as the part types are written.
+        qsizetype passed = 0;
+        const auto showUpTo = [&](qsizetype end) {
+            for (; passed < end; ++passed) {
+                if (progress && parts.at(passed).Changed)
+                    progress->SetValue(static_cast<int>(passed + 1));
+            }
+        };
+        bool any = false;
+        for (qsizetype from = 0; from < places.size(); from += kRowsPerStatement) {
+            const QList<qsizetype> chunk = places.mid(from, kRowsPerStatement);
             DbError err;
-            const QStringList partLines = ExpPtypeFromQXToAscii(false, part.PtypeName, lib, QString(), true, moment, &err);
-            if (err.IsSet()) {
+            QList<std::optional<PtypeItemRec>> items;
+            if (!ReadChangedPartTypes(parts, chunk, items, &err)) {
                 failure = FailureText(library, sourceFile, err.number, err.description);
                 return false;
             }
-            if (partLines.isEmpty()) {
-                if (notExported)
-                    notExported->append(part.PtypeName);
-                continue;
+            for (qsizetype k = 0; k < chunk.size(); ++k) {
+                const AtonPartRec& part = parts.at(chunk.at(k));
+                showUpTo(chunk.at(k) + 1);
+                QStringList partLines;
+                if (IsReadInChunk(part)) {
+                    partLines = PtypeItemToAscii(items.at(k), false, true, moment, &err);
+                } else {
+                    QString lib = library;
+                    partLines = ExpPtypeFromQXToAscii(false, part.PtypeName, lib, QString(), true, moment, &err);
+                }
+                if (err.IsSet()) {
+                    failure = FailureText(library, sourceFile, err.number, err.description);
+                    return false;
+                }
+                if (partLines.isEmpty()) {
+                    if (notExported)
+                        notExported->append(part.PtypeName);
+                    continue;
+                }
+                lines += partLines;
+                if (forLogic)
+                    lines.append(QString());
+                any = true;
             }
-            lines += partLines;
-            if (forLogic)
-                lines.append(QString());
-            any = true;
         }
+        showUpTo(parts.size());
         if (!any)
             continue;
         lines.append(QStringLiteral("*END*"));

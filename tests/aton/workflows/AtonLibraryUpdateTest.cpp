@@ -9,7 +9,10 @@
 #include "database/SqlDialect.h"
 #include "database/ServerWriterRace.h"
 #include "support/CommandSteps.h"
+#include "support/GeneratedPartTypes.h"
 #include "support/OtherProgramWrite.h"
+#include "support/RefusingTrigger.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
@@ -19,6 +22,8 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane::test {
 namespace {
@@ -118,13 +123,14 @@ protected:
         qint32 matches = 0;
         int progressMax = 0;
     };
-    Outcome Run(bool write, bool debug, QList<AtonPartRec> parts = Records())
+    Outcome Run(bool write, bool debug, QList<AtonPartRec> parts = Records(),
+                QStringList fields = {QStringLiteral("Tolerance"), QStringLiteral("Colour"), QStringLiteral("item_code")},
+                DbError* stopped = nullptr)
     {
         Outcome out;
-        QStringList fields{QStringLiteral("Tolerance"), QStringLiteral("Colour"), QStringLiteral("item_code")};
         ProgressState progress;
         out.result = UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, out.report, &progress, out.matches, write,
-                                         debug, out.matching, false);
+                                         debug, out.matching, false, stopped);
         for (const AtonPartRec& p : parts)
             out.changed << (p.Changed ? p.PtypeName : QStringLiteral("-"));
         out.progressMax = progress.Max();
@@ -382,6 +388,206 @@ TEST_F(AtonLibraryUpdateTest, TwoUsersSettingOneNewAttributeAtOnceLeaveOneRow)
     EXPECT_EQ(other.Join(), QString());
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE ID_Parttype = 6")), QStringLiteral("1"));
     EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 6")), QStringLiteral("C"));
+}
+
+// A record reads what the records before it in the run wrote, as it would a record at a time: a
+// part type named twice is compared the second time with the first record's values, and a record
+// that names the library a record before it moved its part type into finds it there.
+TEST_F(AtonLibraryUpdateTest, ARecordReadsWhatTheRecordsBeforeItWrote)
+{
+    const struct {
+        const char* what;
+        QList<AtonPartRec> parts;
+        QStringList fields;
+        QStringList lines;
+        QList<std::pair<const char*, const char*>> stored; // query, value
+    } cases[] = {
+        {"one part type twice",
+         {Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")), A(QStringLiteral("New1"), QStringLiteral("a"))}),
+          Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("W")), A(QStringLiteral("New1"), QStringLiteral("b"))})},
+         {QStringLiteral("Tolerance")},
+         {QStringLiteral("P1:\tTolerance\tOld: \tNew: X"), QStringLiteral("P1:\tNew1\tOld: \tNew: a"),
+          QStringLiteral("P1:\tTolerance\tOld: X\tNew: W"), QStringLiteral("P1:\tNew1\tOld: a\tNew: b")},
+         {{"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'", "W"},
+          {"SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1", "1"},
+          {"SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1", "b"}}},
+        {"a part type moved, then named in its new library",
+         {Part(QStringLiteral("K3"), {A(QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("libB"))}),
+          Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("8%"))}, QStringLiteral("P3"), QStringLiteral("libB"))},
+         {QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("Tolerance")},
+         {QStringLiteral("P3:\tQX_LIBRARY NAME\tOld: libA\tNew: libB"), QStringLiteral("P3:\tTolerance\tOld: 5%\tNew: 8%")},
+         {{"SELECT [QX_LIBRARY NAME] FROM Parttypes WHERE QX_PTypeName = 'P3'", "libB"},
+          {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "8%"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome out = Run(true, true, c.parts, c.fields);
+        EXPECT_EQ(out.result, 2);
+        EXPECT_EQ(out.report, c.lines);
+        for (const auto& [query, value] : c.stored)
+            EXPECT_EQ(Value(QString::fromLatin1(query)), QString::fromLatin1(value)) << query;
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A value never set (an empty element of the file) is stored as each write stored it on its own: the
+// empty text in a main-table column, Null in a new attribute row, on both engines.
+TEST_F(AtonLibraryUpdateTest, AValueNeverSetIsStoredAsBefore)
+{
+    const Outcome out = Run(true, true,
+                            {Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QString())}),
+                             Part(QStringLiteral("K6"), {A(QStringLiteral("F"), QString())})},
+                            {QStringLiteral("Tolerance")});
+    EXPECT_EQ(out.result, 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 6 AND AttributeName = 'F'")),
+              QStringLiteral("<null>"));
+}
+
+// A write the back end refuses stops the run where it happens, with the records before it and the
+// record's own writes before it stored and nothing after it; a refused change of an attribute row
+// that is there is passed over, as before.
+TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBeforeItStored)
+{
+    const QString refused = QStringLiteral("the value is refused");
+    const QString number = QString::number(RefusalErrorNumber(adoConn()));
+    const struct {
+        const char* what;
+        Refusal refusal;
+        AtonPartRec refusedRecord;
+        QString box; // none when empty
+        qint32 result;
+        QStringList lines;
+        QList<std::pair<const char*, const char*>> stored; // query, value
+    } cases[] = {
+        {"a main-table value",
+         {QStringLiteral("refuse_value"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), refused, QStringLiteral("Tolerance"),
+          QStringLiteral("BAD")},
+         Part(QStringLiteral("K2"), {A(QStringLiteral("Tolerance"), QStringLiteral("BAD"))}),
+         QStringLiteral("Error ") + number + QLatin1Char(' '),
+         0,
+         {QStringLiteral("P1:\tTolerance\tOld: \tNew: X"), QStringLiteral("P1:\tFresh\tOld: \tNew: f")},
+         {{"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'", "---"},
+          {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "5%"}}},
+        {"a part type's first attribute row",
+         {QStringLiteral("refuse_row"), QStringLiteral("INSERT"), QStringLiteral("QX_Attributes"), refused,
+          QStringLiteral("AttributeValue"), QStringLiteral("BAD")},
+         Part(QStringLiteral("K6"), {A(QStringLiteral("F"), QStringLiteral("BAD"))}),
+         QStringLiteral("Error 5 Failed to add attribute F in function UpdateDBbyAtonParts"),
+         0,
+         {QStringLiteral("P1:\tTolerance\tOld: \tNew: X"), QStringLiteral("P1:\tFresh\tOld: \tNew: f")},
+         {{"SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 6", "0"},
+          {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "5%"}}},
+        {"a change of an attribute row (passed over)",
+         {QStringLiteral("refuse_change"), QStringLiteral("UPDATE"), QStringLiteral("QX_Attributes"), refused,
+          QStringLiteral("AttributeValue"), QStringLiteral("BAD")},
+         Part(QStringLiteral("K5"), {A(QStringLiteral("Same"), QStringLiteral("BAD"))}),
+         QString(),
+         3,
+         {QStringLiteral("P1:\tTolerance\tOld: \tNew: X"), QStringLiteral("P1:\tFresh\tOld: \tNew: f"),
+          QStringLiteral("P5:\tSame\tOld: v\tNew: BAD"), QStringLiteral("P3:\tTolerance\tOld: 5%\tNew: Y")},
+         {{"SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 5 AND AttributeName = 'Same'", "v"},
+          {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "Y"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = NULL WHERE QX_PTypeName = 'P1'")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = '5%' WHERE QX_PTypeName = 'P3'")));
+        ASSERT_TRUE(AddRefusingTrigger(adoConn(), c.refusal));
+        const int boxesBefore = boxes.Count();
+        if (!c.box.isEmpty())
+            boxes.Expect(MsgAnswer::OK, c.box);
+        DbError stopped;
+        const Outcome out = Run(true, true,
+                                {Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")),
+                                                             A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
+                                 c.refusedRecord, Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("Y"))})},
+                                {QStringLiteral("Tolerance")}, &stopped);
+        EXPECT_EQ(out.result, c.result);
+        ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
+        EXPECT_EQ(boxes.Count() - boxesBefore, c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral(" in function UpdateDBbyAtonParts"))) << boxes.Last().text.toStdString();
+            EXPECT_TRUE(stopped.IsSet());
+        }
+        EXPECT_EQ(out.report, c.lines);
+        // The first record is stored whole whatever came after it.
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("X"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Fresh'")),
+                  QStringLiteral("f"));
+        for (const auto& [query, value] : c.stored)
+            EXPECT_EQ(Value(QString::fromLatin1(query)), QString::fromLatin1(value)) << query;
+        EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+    }
+}
+
+// Ten times the records make the same round trips to a server, for the comparison and for the
+// update: each chunk of records is looked up, read and written a few statements at a time. What is
+// stored and reported is every record's.
+TEST_F(AtonLibraryUpdateTest, TenTimesTheRecordsMakeTheSameRoundTrips)
+{
+    const int sizes[2] = {100, 1000};
+    long long compared[2] = {0, 0};
+    long long updated[2] = {0, 0};
+    const auto count = [](const std::function<void()>& run) {
+        if (!test::CurrentBackEndOnServer()) {
+            run();
+            return 0LL;
+        }
+        return test::RoundTripsOf(run);
+    };
+    for (int s = 0; s < 2; ++s) {
+        const QString library = QStringLiteral("G%1").arg(sizes[s]);
+        const QString prefix = library + u'_';
+        ASSERT_TRUE(AddPartTypes(library, prefix, sizes[s], {QStringLiteral("Extra")}));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET item_code = 'K' || QX_PTypeName WHERE [QX_LIBRARY NAME] = :lib"),
+                                 {{QStringLiteral(":lib"), library}}));
+        // Each record changes a column, adds an attribute row and, every other one, changes a row.
+        QList<AtonPartRec> parts;
+        for (int i = 1; i <= sizes[s]; ++i) {
+            const QString name = prefix + QString::number(i);
+            parts << Part(QStringLiteral("K") + name,
+                          {A(QStringLiteral("Tolerance"), QStringLiteral("t%1").arg(i)),
+                           A(QStringLiteral("Extra"), i % 2 ? QStringLiteral("%1k").arg(i) : QStringLiteral("e%1").arg(i)),
+                           A(QStringLiteral("Fresh"), QStringLiteral("f%1").arg(i))},
+                          name, library);
+        }
+        const int lines = sizes[s] * 2 + sizes[s] / 2;
+        for (const bool write : {false, true}) {
+            Outcome out;
+            (write ? updated : compared)[s] = count([&] { out = Run(write, true, parts, {QStringLiteral("Tolerance")}); });
+            EXPECT_EQ(out.result, sizes[s]);
+            EXPECT_EQ(out.matches, sizes[s]);
+            ASSERT_EQ(out.report.size(), lines);
+            EXPECT_EQ(out.report.at(lines - 1), QStringLiteral("%1%2:\tFresh\tOld (missing)\tNew: f%2").arg(prefix).arg(sizes[s]));
+        }
+        const QVariantMap lib{{QStringLiteral(":lib"), library}};
+        EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT COUNT(*) FROM Parttypes WHERE [QX_LIBRARY NAME] = :lib "
+                                                        "AND Tolerance = 't' || substr(QX_PTypeName, :from)"),
+                              {{QStringLiteral(":lib"), library}, {QStringLiteral(":from"), prefix.size() + 1}})
+                      .toInt(),
+                  sizes[s]);
+        EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = "
+                                                        "a.ID_Parttype WHERE p.[QX_LIBRARY NAME] = :lib AND a.AttributeValue = "
+                                                        "(CASE a.AttributeName WHEN 'Fresh' THEN 'f' ELSE 'e' END) || "
+                                                        "substr(p.QX_PTypeName, :from)"),
+                              {{QStringLiteral(":lib"), library}, {QStringLiteral(":from"), prefix.size() + 1}})
+                      .toInt(),
+                  sizes[s] + sizes[s] / 2);
+        EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = "
+                                                        "a.ID_Parttype WHERE p.[QX_LIBRARY NAME] = :lib"),
+                              lib)
+                      .toInt(),
+                  2 * sizes[s]);
+    }
+    if (!test::CurrentBackEndOnServer())
+        return;
+    std::cout << "[round trips] Aton library update: compare " << compared[0] << " at " << sizes[0] << " records, "
+              << compared[1] << " at " << sizes[1] << "; update " << updated[0] << " at " << sizes[0] << ", " << updated[1]
+              << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(compared[1], compared[0]);
+    EXPECT_EQ(updated[1], updated[0]);
 }
 
 } // namespace

@@ -6,25 +6,32 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "common/Folders.h"
 #include "common/RegistrySettings.h"
+#include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/ColumnLists.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
+#include "library/formats/PtypeExport.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimLibCommand.h"
+#include "support/PartTypeLibraryText.h"
 #include "support/Paths.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane::test {
 namespace {
@@ -51,20 +58,7 @@ protected:
         Reset();
         ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
         backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"));
-        for (const QString library : {QStringLiteral("A")}) {
-            QList<PtypeItemRec> items;
-            QString error;
-            bool empty = false;
-            boxes.AnswerAll(MsgAnswer::OK);
-            ASSERT_TRUE(AsciitoPartttypeItems(FixturePath(QStringLiteral("library/small.p")), library, items, error, empty))
-                << error.toStdString();
-            QStringList notInLib, messages;
-            bool duplicates = false;
-            DbError err;
-            ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), GetPtypeAttrColumns(), false, library,
-                                                  notInLib, messages, duplicates, nullptr, &err))
-                << err.description.toStdString();
-        }
+        Load(FixturePath(QStringLiteral("library/small.p")), QStringLiteral("A"));
         QSqlQuery q(adoConn());
         // One part type of the small library stands in library B.
         ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET [QX_LIBRARY NAME] = 'B' WHERE QX_PTypeName = 'LED-RED'")));
@@ -73,6 +67,20 @@ protected:
         QDir().mkpath(libs);
     }
     void TearDown() override { Reset(); }
+    void Load(const QString& file, const QString& library)
+    {
+        QList<PtypeItemRec> items;
+        QString error;
+        bool empty = false;
+        boxes.AnswerAll(MsgAnswer::OK);
+        ASSERT_TRUE(AsciitoPartttypeItems(file, library, items, error, empty)) << error.toStdString();
+        QStringList notInLib, messages;
+        bool duplicates = false;
+        DbError err;
+        ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), GetPtypeAttrColumns(), false, library,
+                                              notInLib, messages, duplicates, nullptr, &err))
+            << err.description.toStdString();
+    }
     static void Reset()
     {
         QFile::remove(PadsSession::DefaultSessionFile());
@@ -109,6 +117,32 @@ protected:
     {
         QFile f(LibraryFile(library));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
+    }
+    // The part-type file the update gives PADS Logic for the changed `parts` of `library`: each part
+    // type as its own export gives it, in the order of the records; time stamps left out.
+    static QString ExpectedFile(const QList<AtonPartRec>& parts, const QString& library)
+    {
+        QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")};
+        for (const AtonPartRec& part : parts) {
+            QString lib = library;
+            const QStringList own = part.Changed && part.LibraryName == library
+                                        ? ExpPtypeFromQXToAscii(false, part.PtypeName, lib, QString(), true, QDateTime())
+                                        : QStringList();
+            if (!own.isEmpty())
+                lines << own << QString();
+        }
+        lines << QStringLiteral("*END*");
+        return WithoutStamps(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+    // The debug copy of the file the update wrote for `library`, read as written; time stamps left out.
+    static QString WrittenFile(const QString& library)
+    {
+        QString text;
+        return ReadAnsiText(UserDataFile(library + QStringLiteral(".p")), text) ? WithoutStamps(text) : QStringLiteral("<none>");
+    }
+    static QString WithoutStamps(QString text)
+    {
+        return text.replace(QRegularExpression(QStringLiteral("\r\nTIMESTAMP [^\r]*")), QString());
     }
     QList<AtonPartRec> Parts() const
     {
@@ -187,6 +221,84 @@ TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLe
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Failed to update library \"B\" with data from file \"lib.xml\", error "))) << failure.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
+}
+
+// The file imported into PADS holds each changed part type of the library as the part type's own
+// export gives it, in the order of the records, whatever their number; on a server ten times the
+// changed part types make the same round trips, as their rows are read a chunk of part types at a time.
+TEST_F(AtonPadsLibraryUpdateTest, TenTimesTheChangedPartTypesGiveTheSameFileAndTheSameRoundTrips)
+{
+    const int sizes[2] = {100, 1000};
+    const QStringList libraries{QStringLiteral("G100"), QStringLiteral("G1000")};
+    Start(PadsApp::Logic, libraries);
+    SetDebugMode(true);
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString& library = libraries.at(s);
+        const QString file = dir.filePath(library + QStringLiteral(".txt"));
+        ASSERT_TRUE(WriteArrayToFile(PartTypeLibraryLines(NumberedNames(library + u'_', sizes[s])), file));
+        Load(file, library);
+        // The records in the reverse order of the library, one of a part type the back end lacks.
+        QList<AtonPartRec> parts;
+        for (int p = sizes[s] - 1; p >= 0; --p) {
+            if (p == sizes[s] / 2)
+                parts << Changed(QStringLiteral("GONE"), library) << Changed(QStringLiteral("74HC00"), library, false);
+            else
+                parts << Changed(QStringLiteral("%1_%2").arg(library).arg(p), library);
+        }
+        QString failure;
+        QStringList missing;
+        bool updated = false;
+        const auto update = [&] {
+            updated = UpdatePadsLibraryFromParttypes(parts, {library}, nullptr, failure, QStringLiteral("lib.xml"), nullptr, &missing);
+        };
+        if (test::CurrentBackEndOnServer())
+            roundTrips[s] = test::RoundTripsOf(update);
+        else
+            update();
+        ASSERT_TRUE(updated) << failure.toStdString();
+        EXPECT_EQ(missing, QStringList{QStringLiteral("GONE")});
+        EXPECT_EQ(WrittenFile(library), ExpectedFile(parts, library));
+        EXPECT_TRUE(Library(library).contains(QStringLiteral("%1_%2 R0805 ").arg(library).arg(sizes[s] - 1)));
+    }
+    if (!test::CurrentBackEndOnServer())
+        return;
+    std::cout << "[round trips] Aton PADS library update: " << roundTrips[0] << " at " << sizes[0] << " part types, "
+              << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
+}
+
+// Every part type of a real PADS library goes back into PADS as its own export gives it.
+TEST_F(AtonPadsLibraryUpdateTest, RealLibrariesGoBackAsTheirPartTypesOwnExportsGiveThem)
+{
+    QStringList samples;
+    for (const QString name : {QStringLiteral("drl_passives.p"), QStringLiteral("OV7725_SCH.p"), QStringLiteral("generator_part_type.p")}) {
+        if (!SamplePath(name).isEmpty())
+            samples << name;
+    }
+    if (samples.isEmpty())
+        GTEST_SKIP() << "the real PADS exports are not available";
+    QStringList libraries;
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        libraries << QStringLiteral("Real%1").arg(i);
+    Start(PadsApp::Logic, libraries);
+    SetDebugMode(true);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples.at(i).toStdString());
+        Load(SamplePath(samples.at(i)), libraries.at(i));
+        QList<AtonPartRec> parts;
+        QSqlQuery q(adoConn());
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE [QX_LIBRARY NAME] = :lib ORDER BY QX_ID"),
+                             {{QStringLiteral(":lib"), libraries.at(i)}}));
+        while (q.next())
+            parts << Changed(q.value(0).toString(), libraries.at(i));
+        ASSERT_FALSE(parts.isEmpty());
+        QString failure;
+        ASSERT_TRUE(UpdatePadsLibraryFromParttypes(parts, {libraries.at(i)}, nullptr, failure, QStringLiteral("lib.xml")))
+            << failure.toStdString();
+        EXPECT_EQ(WrittenFile(libraries.at(i)), ExpectedFile(parts, libraries.at(i)));
+        EXPECT_TRUE(Library(libraries.at(i)).contains(parts.last().PtypeName + u' '));
+    }
 }
 
 } // namespace
