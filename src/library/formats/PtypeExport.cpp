@@ -136,6 +136,8 @@ QList<NameValueRec> AttrsForAscii(const QStringList& attrColumns, const QList<QV
     return out;
 }
 
+} // namespace
+
 // The rows `sql` reads for a list of part types ("%1" where the list of their keys goes, each
 // row's first value the part type's key), by part type: a statement per chunk of part types, not
 // per part type (a round trip each on a server, where an export of thousands of part types waited
@@ -170,6 +172,8 @@ bool ReadChildRows(const QString& table, const QString& columns, const QString& 
                                   + QStringLiteral(" WHERE ID_Parttype IN (%1) ORDER BY ") + order,
                               ids, rows, err);
 }
+
+namespace {
 
 QStringList FirstValues(const QList<QVariantList>& rows)
 {

@@ -14,6 +14,7 @@
 #include "library/formats/PtypeRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,15 @@ QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& 
 QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QString, QString>>& ptypes,
                                                        const QStringList& attrColumns, QList<qint64>& rowIds,
                                                        DbError* err = nullptr);
+
+// The rows `sql` reads for a list of part types (`ids`; "%1" in `sql` where the list of their keys
+// goes, each row's first value the part type's key), by part type, the key left out of the row: a
+// statement per chunk of part types. ReadChildRows reads `columns` of a child table of Parttypes
+// (rows by ID_Parttype), each part type's rows in `order`. False with `err` when a read failed.
+bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint64, QList<QVariantList>>& rows,
+                        DbError* err = nullptr);
+bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
+                   QHash<qint64, QList<QVariantList>>& rows, DbError* err = nullptr);
 
 // The part-type file lines of a record GetPtypeItemsFromQX read, as ExpPtypeFromQXToAscii writes
 // them: with `useGivenTime` the record carries `moment` as its time stamp, and its attribute count
