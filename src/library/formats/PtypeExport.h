@@ -74,6 +74,11 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
 // a column of Parttypes is refused.
 QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
                                    bool includeIgnored, bool skipLocal, DbError* err = nullptr);
+// The same of a list of part types, a chunk of part types per statement: `attrs` gets each part
+// type's list (empty for a key without a row). False with `err` when a read failed.
+bool GetAttrsFromQX(const QList<qint64>& qxIds, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
+                    bool includeIgnored, bool skipLocal, QHash<qint64, QList<NameValueRec>>& attrs,
+                    DbError* err = nullptr);
 
 // The records of part types each found by name in its library (`ptypes`: name, library), the
 // first row of the name there, as GetPtypeItemFromQX reads one but not yet made ready to be
