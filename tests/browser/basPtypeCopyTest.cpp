@@ -33,6 +33,17 @@ protected:
             all += test::DumpTable(backend.Db(), QLatin1String(t));
         return all;
     }
+    // The attribute side table `table`, its entries in the attribute list ("(aID, name, table)")
+    // and its rows ("(aID, ptID, value)").
+    bool AddSideTable(const QString& table, const QStringList& entries, const QStringList& rows) const
+    {
+        return backend.ExecScript(
+            QStringLiteral("INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES %2;\n"
+                           "CREATE TABLE %1 (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER "
+                           "NOT NULL, AttrVal TEXT);\n"
+                           "INSERT INTO %1 (aID, ptID, AttrVal) VALUES %3;\n")
+                .arg(table, entries.join(u','), rows.join(u',')));
+    }
 };
 
 TEST_F(PtypeCopy, DeleteRemovesTheShownPartTypeAndItsRowsOnly)
@@ -115,12 +126,8 @@ TEST_F(PtypeCopy, AFailingStatementInTheMiddleLeavesEveryTableAsBefore)
 
 TEST_F(PtypeCopy, AttributeSideTableRowsAreDeletedAndCopiedWithThePartType)
 {
-    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
-        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (1, 'Voltage', 'tbl_Voltage');\n"
-        "CREATE TABLE tbl_Voltage (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER NOT NULL,"
-        " AttrVal TEXT);\n"
-        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 1, '50V');\n"
-        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 2, '100V');\n")));
+    ASSERT_TRUE(AddSideTable(QStringLiteral("tbl_Voltage"), {"(1, 'Voltage', 'tbl_Voltage')"},
+                             {"(1, 1, '50V')", "(1, 2, '100V')"}));
     qint64 copyId = 0;
     ASSERT_TRUE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), &copyId));
     EXPECT_EQ(Text(QStringLiteral("SELECT AttrVal FROM tbl_Voltage WHERE ptID = %1").arg(copyId)), QStringLiteral("50V"));
@@ -134,13 +141,9 @@ TEST_F(PtypeCopy, AttributeSideTableRowsAreDeletedAndCopiedWithThePartType)
 // copied once, not once per entry.
 TEST_F(PtypeCopy, ASideTableSharedByTwoEntriesIsCopiedOnce)
 {
-    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
-        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (1, 'Voltage', 'tbl_Rating');\n"
-        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (2, 'Current', 'TBL_RATING');\n"
-        "CREATE TABLE tbl_Rating (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER NOT NULL,"
-        " AttrVal TEXT);\n"
-        "INSERT INTO tbl_Rating (aID, ptID, AttrVal) VALUES (1, 1, '50V');\n"
-        "INSERT INTO tbl_Rating (aID, ptID, AttrVal) VALUES (2, 1, '2A');\n")));
+    ASSERT_TRUE(AddSideTable(QStringLiteral("tbl_Rating"),
+                             {"(1, 'Voltage', 'tbl_Rating')", "(2, 'Current', 'TBL_RATING')"},
+                             {"(1, 1, '50V')", "(2, 1, '2A')"}));
     qint64 copyId = 0;
     ASSERT_TRUE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), &copyId));
     QSqlQuery q(backend.Db());
