@@ -2,9 +2,12 @@
 
 #include "browser/basPartEditorData.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
+#include "database/SchemaPrimitives.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -50,16 +53,28 @@ bool HasAttrSideTables()
     return SchemaObjectType(adoConn(), kAttrList) == QStringLiteral("table");
 }
 
-// The listed attribute side tables that exist in the back end.
+// The listed attribute side tables that exist in the back end, each once (entries may share a
+// table, whose rows are then copied once). The tables the back end holds are read in one list, not
+// asked one by one.
 QStringList ExistingAttrSideTables()
 {
     QStringList names;
     if (!HasAttrSideTables() || !GetAttrTableNames(names))
         return {};
+    QStringList tables;
+    GetTableNames(tables);
+    QSet<QString> held;
+    for (const QString& table : std::as_const(tables))
+        held.insert(table.toLower());
     QStringList existing;
-    for (const QString& name : names)
-        if (SchemaObjectType(adoConn(), name) == QStringLiteral("table"))
+    QSet<QString> seen;
+    for (const QString& name : std::as_const(names)) {
+        const QString lower = name.toLower();
+        if (!name.isEmpty() && held.contains(lower) && !seen.contains(lower)) {
+            seen.insert(lower);
             existing.append(name);
+        }
+    }
     return existing;
 }
 
@@ -266,14 +281,18 @@ bool FindNewPtypeName(const QString& source, QString& newName, DbError* err)
         candidates << base + QString::number(n);
     for (int n = 2; n <= 1000; ++n)
         candidates << head + QString::number(n);
-    QSqlQuery probe(adoConn());
-    for (const QString& candidate : candidates) {
-        if (!RunQuery(probe, QStringLiteral("SELECT 1 FROM Parttypes WHERE QX_PTypeName = :name LIMIT 1"),
-                      {{QStringLiteral(":name"), candidate}}, err))
+    // The names are asked a chunk per statement, not one by one: on a server each question is a
+    // round trip, and a part type copied a hundred times had a hundred to ask.
+    for (qsizetype from = 0; from < candidates.size(); from += kRowsPerStatement) {
+        const QStringList asked = candidates.mid(from, kRowsPerStatement);
+        QSet<qsizetype> held;
+        if (!HeldTexts(adoConn(), QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), asked, held, err))
             return false;
-        if (!probe.next()) {
-            newName = candidate;
-            return true;
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            if (!held.contains(i)) {
+                newName = asked.at(i);
+                return true;
+            }
         }
     }
     return false;

@@ -35,7 +35,9 @@ bool RunAll(const QList<QPair<QString, Bindings>>& statements, DbError* err)
 }
 
 // Renumbers the rows of `table` of the report (key column `keyColumn`) 0..n-1 in Order order,
-// ties by `tieColumn`; inside the caller's transaction. Rows already in place are not written.
+// ties by `tieColumn`; inside the caller's transaction. Rows already in place are not written. A
+// report's columns and fields are a short list set up by hand, whatever the size of the libraries:
+// a statement per row moved stays a handful.
 bool RenumberRows(const QString& sqlSelect, const QString& sqlUpdate, const QString& report, DbError* err)
 {
     const QSqlDatabase db = adoConn();

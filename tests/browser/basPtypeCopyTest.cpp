@@ -5,6 +5,7 @@
 #include "BrowserPrefsFixture.h"
 #include "PtypeFixture.h"
 #include "support/RefusingTrigger.h"
+#include "support/RoundTripCount.h"
 
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PtypeExport.h"
@@ -13,6 +14,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -29,6 +32,17 @@ protected:
                               "QX_Parttypes_AlphaPins", "QX_Parttypes_Gates"})
             all += test::DumpTable(backend.Db(), QLatin1String(t));
         return all;
+    }
+    // The attribute side table `table`, its entries in the attribute list ("(aID, name, table)")
+    // and its rows ("(aID, ptID, value)").
+    bool AddSideTable(const QString& table, const QStringList& entries, const QStringList& rows) const
+    {
+        return backend.ExecScript(
+            QStringLiteral("INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES %2;\n"
+                           "CREATE TABLE %1 (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER "
+                           "NOT NULL, AttrVal TEXT);\n"
+                           "INSERT INTO %1 (aID, ptID, AttrVal) VALUES %3;\n")
+                .arg(table, entries.join(u','), rows.join(u',')));
     }
 };
 
@@ -112,12 +126,8 @@ TEST_F(PtypeCopy, AFailingStatementInTheMiddleLeavesEveryTableAsBefore)
 
 TEST_F(PtypeCopy, AttributeSideTableRowsAreDeletedAndCopiedWithThePartType)
 {
-    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
-        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (1, 'Voltage', 'tbl_Voltage');\n"
-        "CREATE TABLE tbl_Voltage (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER NOT NULL,"
-        " AttrVal TEXT);\n"
-        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 1, '50V');\n"
-        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 2, '100V');\n")));
+    ASSERT_TRUE(AddSideTable(QStringLiteral("tbl_Voltage"), {"(1, 'Voltage', 'tbl_Voltage')"},
+                             {"(1, 1, '50V')", "(1, 2, '100V')"}));
     qint64 copyId = 0;
     ASSERT_TRUE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), &copyId));
     EXPECT_EQ(Text(QStringLiteral("SELECT AttrVal FROM tbl_Voltage WHERE ptID = %1").arg(copyId)), QStringLiteral("50V"));
@@ -125,6 +135,69 @@ TEST_F(PtypeCopy, AttributeSideTableRowsAreDeletedAndCopiedWithThePartType)
     ASSERT_TRUE(DeletePtypeFromDB(1, lib, report));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage WHERE ptID = 1")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage")), 2);
+}
+
+// Two entries of the attribute list that share one side table: the part type's rows there are
+// copied once, not once per entry.
+TEST_F(PtypeCopy, ASideTableSharedByTwoEntriesIsCopiedOnce)
+{
+    ASSERT_TRUE(AddSideTable(QStringLiteral("tbl_Rating"),
+                             {"(1, 'Voltage', 'tbl_Rating')", "(2, 'Current', 'TBL_RATING')"},
+                             {"(1, 1, '50V')", "(2, 1, '2A')"}));
+    qint64 copyId = 0;
+    ASSERT_TRUE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), &copyId));
+    QSqlQuery q(backend.Db());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT aID, AttrVal FROM tbl_Rating WHERE ptID = :id ORDER BY lID"),
+                         {{QStringLiteral(":id"), copyId}}));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + u'=' + q.value(1).toString();
+    EXPECT_EQ(rows, (QStringList{"1=50V", "2=2A"}));
+}
+
+// On a server a copy makes the same round trips for a part type of ten times the rows copied ten
+// times as often: its rows go in one statement per table and the free name is found among the
+// names asked a chunk per statement.
+TEST_F(PtypeCopy, TenTimesTheRowsAndTheCopiesMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {10, 100};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        // The source S<n> with n * 10 attribute rows and gate lines, and n copies of it already.
+        const QString source = QStringLiteral("S%1").arg(sizes[s]);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES (:n, 'LibA')"),
+                                 {{QStringLiteral(":n"), source}}));
+        const qint64 id = Count(QStringLiteral("SELECT max(QX_ID) FROM Parttypes"));
+        QStringList script{QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('%1_new');").arg(source)};
+        QStringList attrs, gates, taken;
+        for (int r = 0; r < sizes[s] * 10; ++r) {
+            attrs << QStringLiteral("(%1, 'A%2', 'v%2')").arg(id).arg(r);
+            gates << QStringLiteral("(%1, '%2 0 U A')").arg(id).arg(r);
+        }
+        for (int n = 1; n < sizes[s]; ++n)
+            taken << QStringLiteral("('%1_NEW%2')").arg(source).arg(n);
+        script << QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES %1;")
+                      .arg(attrs.join(u','))
+               << QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES %1;").arg(gates.join(u','))
+               << QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES %1;").arg(taken.join(u','));
+        ASSERT_TRUE(backend.ExecScript(script.join(u'\n')));
+        QString name;
+        qint64 copyId = 0;
+        CopyOutcome outcome = CopyOutcome::Failed;
+        roundTrips[s] = test::RoundTripsOf([&] { outcome = CopyPtypeAsNew(id, source, name, &copyId); });
+        ASSERT_EQ(outcome, CopyOutcome::Copied);
+        EXPECT_EQ(name, source + QStringLiteral("_new%1").arg(sizes[s]));
+        EXPECT_EQ(Lines(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName || '=' || AttributeValue"), copyId),
+                  Lines(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName || '=' || AttributeValue"), id));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates WHERE ID_Parttype = %1").arg(copyId)),
+                  sizes[s] * 10);
+    }
+    std::cout << "[round trips] part type copied: " << roundTrips[0] << " at " << sizes[0] * 10 << " rows and "
+              << sizes[0] << " copies, " << roundTrips[1] << " at " << sizes[1] * 10 << " rows and " << sizes[1]
+              << " copies" << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 // A copy of a part type loaded from a file is written back like its source: the units word and the

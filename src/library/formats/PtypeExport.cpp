@@ -136,6 +136,8 @@ QList<NameValueRec> AttrsForAscii(const QStringList& attrColumns, const QList<QV
     return out;
 }
 
+} // namespace
+
 // The rows `sql` reads for a list of part types ("%1" where the list of their keys goes, each
 // row's first value the part type's key), by part type: a statement per chunk of part types, not
 // per part type (a round trip each on a server, where an export of thousands of part types waited
@@ -170,6 +172,8 @@ bool ReadChildRows(const QString& table, const QString& columns, const QString& 
                                   + QStringLiteral(" WHERE ID_Parttype IN (%1) ORDER BY ") + order,
                               ids, rows, err);
 }
+
+namespace {
 
 QStringList FirstValues(const QList<QVariantList>& rows)
 {
@@ -313,111 +317,142 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
     return AttrsForAscii(attrColumns, values, rows, sideAttrs);
 }
 
-QHash<qint64, QList<NameValueRec>> GetAttrsOfPtypesFromQX(const QList<qint64>& qxIds, bool mmFlag,
-                                                          const QStringList& columns, const QStringList& nameFilter,
-                                                          bool includeIgnored, bool skipLocal, DbError* err)
-{
-    DbError failure;
-    QStringList localNames;
-    if (skipLocal)
-        localNames = GetLocalAttrNames(&failure);
-    QStringList ignored;
-    if (!failure.IsSet() && !includeIgnored)
-        ignored = GetIgnoredAttrs(QStringLiteral("QX_Global"), &failure);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
-        return {};
+namespace {
+
+// How GetAttrsFromQX filters and spells a part type's attributes, read once for any number of
+// part types.
+class AttrFilters {
+public:
+    AttrFilters(bool mmFlag, const QStringList& columns, const QStringList& nameFilter, bool includeIgnored,
+                bool skipLocal)
+        : m_mmFlag(mmFlag), m_nameFilter(nameFilter), m_includeIgnored(includeIgnored), m_skipLocal(skipLocal)
+    {
+        for (const QString& c : columns) {
+            if (!c.isEmpty())
+                m_names << MakeValidFieldName(c);
+        }
     }
-    auto isIgnored = [&ignored](const QString& name) {
-        for (const QString& pattern : ignored) {
+    // The local and ignored names the filters need; false with `err` when they cannot be read.
+    bool Read(DbError* err)
+    {
+        DbError failure;
+        if (m_skipLocal)
+            m_localNames = GetLocalAttrNames(&failure);
+        if (!failure.IsSet() && !m_includeIgnored)
+            m_ignored = GetIgnoredAttrs(QStringLiteral("QX_Global"), &failure);
+        if (!failure.IsSet())
+            return true;
+        SetDbError(err, failure);
+        return false;
+    }
+    // The Parttypes columns read, as the schema spells them.
+    const QStringList& Names() const { return m_names; }
+    // The part type's attributes from its rows (name, value) and its values of Names() (none when
+    // the part type has no row).
+    QList<NameValueRec> Attrs(const QList<QVariantList>& rows, const QList<QVariant>& values) const
+    {
+        QList<NameValueRec> out;
+        for (const QVariantList& row : rows) {
+            const QString name = Text(row.at(0));
+            if (!m_includeIgnored && IsIgnored(name))
+                continue;
+            if (!Passes(name))
+                continue;
+            NameValueRec rec;
+            rec.Name = DecodeAttrName(name);
+            rec.Value = Text(row.at(1));
+            if (m_mmFlag)
+                rec.Value = ConvertMmValue(rec.Value);
+            out.append(rec);
+        }
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString& name = m_names.at(i);
+            if (!Passes(name) || IsNoAttrInColumn(values.at(i)))
+                continue;
+            NameValueRec rec;
+            rec.Name = DecodeAttrName(name);
+            rec.Value = ConvertMmValue(values.at(i).toString());
+            out.append(rec);
+        }
+        return out;
+    }
+
+private:
+    bool IsIgnored(const QString& name) const
+    {
+        for (const QString& pattern : m_ignored) {
             if (IsLikeIgnoreCase(name, pattern))
                 return true;
         }
         return false;
-    };
-    auto passesFilters = [&](const QString& name) {
-        if (!nameFilter.isEmpty() && !isStringFoundInStringArr(nameFilter, name))
+    }
+    bool Passes(const QString& name) const
+    {
+        if (!m_nameFilter.isEmpty() && !isStringFoundInStringArr(m_nameFilter, name))
             return false;
-        return !(skipLocal && IsLocalAttribute(localNames, name));
-    };
-
-    QHash<qint64, QList<NameValueRec>> out;
-    if (qxIds.isEmpty())
-        return out;
-    const QVariantList ids(qxIds.cbegin(), qxIds.cend());
-    // The rows of each part type in their order, then its columns.
-    if (!RunOverValues(adoConn(),
-                       QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes "
-                                      "WHERE ID_Parttype IN (%1) ORDER BY ID"),
-                       ids, {},
-                       [&](qsizetype, QSqlQuery& q) {
-                           while (q.next()) {
-                               const QString name = Text(q.value(1));
-                               if (!includeIgnored && isIgnored(name))
-                                   continue;
-                               if (!passesFilters(name))
-                                   continue;
-                               NameValueRec rec;
-                               rec.Name = DecodeAttrName(name);
-                               rec.Value = Text(q.value(2));
-                               if (mmFlag)
-                                   rec.Value = ConvertMmValue(rec.Value);
-                               out[q.value(0).toLongLong()].append(rec);
-                           }
-                           return true;
-                       },
-                       err))
-        return {};
-
-    QStringList names;
-    for (const QString& c : columns) {
-        if (!c.isEmpty())
-            names << MakeValidFieldName(c);
+        return !(m_skipLocal && IsLocalAttribute(m_localNames, name));
     }
-    QStringList quoted;
-    if (!QuotedPtypeColumns(names, quoted, err))
-        return {};
-    if (quoted.isEmpty())
-        return out;
-    QHash<qint64, QList<QVariant>> values;
-    if (!RunOverValues(adoConn(), QStringLiteral("SELECT QX_ID, ") + quoted.join(u',') + QStringLiteral(" FROM Parttypes WHERE QX_ID IN (%1)"),
-                       ids, {},
-                       [&](qsizetype, QSqlQuery& q) {
-                           while (q.next()) {
-                               QList<QVariant>& row = values[q.value(0).toLongLong()];
-                               for (int i = 0; i < quoted.size(); ++i)
-                                   row << q.value(i + 1);
-                           }
-                           return true;
-                       },
-                       err))
-        return {};
-    for (const qint64 id : qxIds) {
-        const QList<QVariant> row = values.value(id);
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            const QString& name = names.at(i);
-            if (!passesFilters(name) || IsNoAttrInColumn(row.at(i)))
-                continue;
-            NameValueRec rec;
-            rec.Name = DecodeAttrName(name);
-            rec.Value = ConvertMmValue(row.at(i).toString());
-            out[id].append(rec);
-        }
-    }
-    return out;
-}
+
+    bool m_mmFlag;
+    QStringList m_names;
+    QStringList m_nameFilter;
+    bool m_includeIgnored;
+    bool m_skipLocal;
+    QStringList m_localNames;
+    QStringList m_ignored;
+};
+
+} // namespace
 
 QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
                                    bool includeIgnored, bool skipLocal, DbError* err)
 {
-    DbError failure;
-    const QHash<qint64, QList<NameValueRec>> attrs =
-        GetAttrsOfPtypesFromQX({qxId}, mmFlag, columns, nameFilter, includeIgnored, skipLocal, &failure);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
+    AttrFilters filters(mmFlag, columns, nameFilter, includeIgnored, skipLocal);
+    if (!filters.Read(err))
         return {};
+    QList<QVariantList> rows;
+    QSqlQuery q(adoConn());
+    if (!OpenQuery(q, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id ORDER BY ID"),
+                   {{QStringLiteral(":id"), qxId}}, err))
+        return {};
+    while (q.next())
+        rows.append({q.value(0), q.value(1)});
+    QList<QVariant> values;
+    if (!ReadColumnValues(qxId, filters.Names(), values, err))
+        return {};
+    return filters.Attrs(rows, values);
+}
+
+bool GetAttrsFromQX(const QList<qint64>& qxIds, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
+                    bool includeIgnored, bool skipLocal, QHash<qint64, QList<NameValueRec>>& attrs, DbError* err)
+{
+    attrs.clear();
+    if (qxIds.isEmpty())
+        return true;
+    AttrFilters filters(mmFlag, columns, nameFilter, includeIgnored, skipLocal);
+    if (!filters.Read(err))
+        return false;
+    if (!adoConn().isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return false;
     }
-    return attrs.value(qxId);
+    QStringList quoted;
+    if (!QuotedPtypeColumns(filters.Names(), quoted, err))
+        return false;
+    const QVariantList ids(qxIds.cbegin(), qxIds.cend());
+    QHash<qint64, QList<QVariantList>> rows, values;
+    if (!ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"),
+                       QStringLiteral("ID"), ids, rows, err)
+        || (!quoted.isEmpty()
+            && !ReadRowsByPartType(QStringLiteral("SELECT QX_ID, %1 FROM Parttypes WHERE QX_ID IN (%2)")
+                                       .arg(quoted.join(u','), QStringLiteral("%1")),
+                                   ids, values, err)))
+        return false;
+    for (const qint64 id : qxIds) {
+        const QList<QVariantList> row = values.value(id);
+        attrs.insert(id, filters.Attrs(rows.value(id), row.isEmpty() ? QList<QVariant>() : row.first()));
+    }
+    return true;
 }
 
 void AdjustAttrCountIfNecessary(QList<NameValueRec>& attrs, QString& headerRest, qsizetype& attrCount)

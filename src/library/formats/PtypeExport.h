@@ -74,11 +74,11 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
 // a column of Parttypes is refused.
 QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
                                    bool includeIgnored, bool skipLocal, DbError* err = nullptr);
-// The same for a list of part types, a chunk of them per statement: each part type's attributes by
-// its QX_ID (one without any is not in the result). A failed read gives the empty result with `err`.
-QHash<qint64, QList<NameValueRec>> GetAttrsOfPtypesFromQX(const QList<qint64>& qxIds, bool mmFlag,
-                                                          const QStringList& columns, const QStringList& nameFilter,
-                                                          bool includeIgnored, bool skipLocal, DbError* err = nullptr);
+// The same of a list of part types, a chunk of part types per statement: `attrs` gets each part
+// type's list (empty for a key without a row). False with `err` when a read failed.
+bool GetAttrsFromQX(const QList<qint64>& qxIds, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
+                    bool includeIgnored, bool skipLocal, QHash<qint64, QList<NameValueRec>>& attrs,
+                    DbError* err = nullptr);
 
 // The records of part types each found by name in its library (`ptypes`: name, library), the
 // first row of the name there, as GetPtypeItemFromQX reads one but not yet made ready to be
@@ -88,6 +88,15 @@ QHash<qint64, QList<NameValueRec>> GetAttrsOfPtypesFromQX(const QList<qint64>& q
 QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QString, QString>>& ptypes,
                                                        const QStringList& attrColumns, QList<qint64>& rowIds,
                                                        DbError* err = nullptr);
+
+// The rows `sql` reads for a list of part types (`ids`; "%1" in `sql` where the list of their keys
+// goes, each row's first value the part type's key), by part type, the key left out of the row: a
+// statement per chunk of part types. ReadChildRows reads `columns` of a child table of Parttypes
+// (rows by ID_Parttype), each part type's rows in `order`. False with `err` when a read failed.
+bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint64, QList<QVariantList>>& rows,
+                        DbError* err = nullptr);
+bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
+                   QHash<qint64, QList<QVariantList>>& rows, DbError* err = nullptr);
 
 // The part-type file lines of a record GetPtypeItemsFromQX read, as ExpPtypeFromQXToAscii writes
 // them: with `useGivenTime` the record carries `moment` as its time stamp, and its attribute count

@@ -189,27 +189,28 @@ QList<ItemTimeStampRec> GetPtypeTimeStampsFrDB(const QString& libName, DbError* 
         while (q.next())
             rows << Row{q.value(0).toLongLong(), DateFromDbValue(q.value(1)), q.value(2).toString()};
     }
-    QStringList columns;
-    bool haveColumns = false;
+    // The attributes of the part types whose names stand for a prefix list (a leading backslash),
+    // read at once: a chunk of part types per statement, not a few statements per part type.
+    QList<qint64> prefixed;
+    for (const Row& row : std::as_const(rows)) {
+        if (row.name.startsWith(u'\\'))
+            prefixed << row.id;
+    }
+    QHash<qint64, QList<NameValueRec>> prefixedAttrs;
+    if (!prefixed.isEmpty()) {
+        DbError attrErr;
+        const QStringList columns = GetPtypeAttrColumns(&attrErr);
+        if (!attrErr.IsSet())
+            GetAttrsFromQX(prefixed, false, columns, {}, true, false, prefixedAttrs, &attrErr);
+        if (attrErr.IsSet()) {
+            SetDbError(err, attrErr);
+            return {};
+        }
+    }
     for (const Row& row : rows) {
         QStringList names;
         if (row.name.startsWith(u'\\')) {
-            if (!haveColumns) {
-                DbError columnErr;
-                columns = GetPtypeAttrColumns(&columnErr);
-                if (columnErr.IsSet()) {
-                    SetDbError(err, columnErr);
-                    return {};
-                }
-                haveColumns = true;
-            }
-            DbError attrErr;
-            const QList<NameValueRec> attrs = GetAttrsFromQX(row.id, false, columns, {}, true, false, &attrErr);
-            if (attrErr.IsSet()) {
-                SetDbError(err, attrErr);
-                return {};
-            }
-            const NameValueRec prefixList = FindAttrByName(attrs, QStringLiteral("QX_PrefixList"));
+            const NameValueRec prefixList = FindAttrByName(prefixedAttrs.value(row.id), QStringLiteral("QX_PrefixList"));
             if (prefixList.Name == QLatin1String("QX_PrefixList"))
                 names = ExpandPrefixList(prefixList.Value, row.name);
         }

@@ -115,7 +115,7 @@ QList<CompareRec> LibItemsOfPtypes(const QStringList& names, const QStringList& 
         columns = GetPtypeAttrColumns(&failure);
     QHash<qint64, QList<NameValueRec>> attrs;
     if (!failure.IsSet() && !ids.isEmpty())
-        attrs = GetAttrsOfPtypesFromQX(ids, metric, columns, attrFilter, false, true, &failure);
+        GetAttrsFromQX(ids, metric, columns, attrFilter, false, true, attrs, &failure);
     if (failure.IsSet()) {
         SetDbError(err, failure);
         return items;

@@ -65,11 +65,22 @@ TEST_F(AttrsFromQX, FiltersAndConversions)
         const QList<NameValueRec> attrs = GetAttrsFromQX(m_id, c.mm, c.columns, c.filter, c.includeIgnored, c.skipLocal, &err);
         EXPECT_FALSE(err.IsSet()) << c.what;
         EXPECT_EQ(Joined(attrs).toStdString(), c.expected) << c.what;
+        // Read for a list of part types, with a key that has no row: the same, and nothing for it.
+        QHash<qint64, QList<NameValueRec>> listed;
+        ASSERT_TRUE(GetAttrsFromQX(QList<qint64>{999999, m_id}, c.mm, c.columns, c.filter, c.includeIgnored, c.skipLocal,
+                                   listed, &err))
+            << c.what;
+        EXPECT_EQ(Joined(listed.value(m_id)).toStdString(), c.expected) << c.what;
+        EXPECT_TRUE(listed.contains(999999) && listed.value(999999).isEmpty()) << c.what;
     }
 
     DbError err;
     EXPECT_TRUE(GetAttrsFromQX(m_id, false, {"NoSuchColumn"}, {}, false, false, &err).isEmpty());
     EXPECT_TRUE(err.IsSet());
+    QHash<qint64, QList<NameValueRec>> listed;
+    DbError listErr;
+    EXPECT_FALSE(GetAttrsFromQX(QList<qint64>{m_id}, false, {"NoSuchColumn"}, {}, false, false, listed, &listErr));
+    EXPECT_EQ(listErr.description, err.description);
 }
 
 TEST_F(AttrsFromQX, MillimetresAreWrittenWithTheLocaleMark)

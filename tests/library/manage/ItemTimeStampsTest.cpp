@@ -11,10 +11,13 @@
 #include "database/ColumnLists.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PcbDecalReader.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
 #include <QFileInfo>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -235,6 +238,37 @@ TEST_F(ItemTimeStampsBackend, APartTypeLibraryLoadedByTheLoaderReadsBackWithItsP
                            "74LS00|2021-07-03T12:45:30|\\00||\\00", "74HC00|2021-07-03T12:45:30|\\00||\\00",
                            "74ALS00|2021-07-03T12:45:30|\\00||\\00", "54ALS00|2021-07-03T12:45:30|\\00||\\00"}));
     EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+}
+
+// On a server the back end's items of a library make the same round trips for ten times the
+// part types named for a prefix list: their attributes are read a chunk of part types per
+// statement.
+TEST_F(ItemTimeStampsBackend, TenTimesThePrefixListPartTypesMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString library = QStringLiteral("gen%1").arg(sizes[s]);
+        QStringList ptypes;
+        for (int p = 0; p < sizes[s]; ++p)
+            ptypes << QStringLiteral("('\\%1', '%2')").arg(p, 4, 10, QLatin1Char('0')).arg(library);
+        ASSERT_TRUE(backend.ExecScript(
+            QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\") VALUES %1;\n"
+                           "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) SELECT QX_ID, "
+                           "'QX_PrefixList', '74LS 74HC' FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%2';")
+                .arg(ptypes.join(u','), library)));
+        QList<ItemTimeStampRec> items;
+        DbError err;
+        roundTrips[s] = test::RoundTripsOf([&] { items = GetPtypeTimeStampsFrDB(library, &err); });
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+        ASSERT_EQ(items.size(), 2 * sizes[s]);
+        EXPECT_EQ(items.last().ItemName, QStringLiteral("74HC%1").arg(sizes[s] - 1, 4, 10, QLatin1Char('0')));
+    }
+    std::cout << "[round trips] back-end items of a library with prefix lists: " << roundTrips[0] << " at " << sizes[0]
+              << " part types, " << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 // The whole road: decals of the library "common" loaded into the back end, then changed in PADS.

@@ -5,6 +5,7 @@
 #include "common/UiServices.h"
 #include "database/SqlHelpers.h"
 #include "support/RefusingTrigger.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -12,6 +13,8 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -118,18 +121,118 @@ TEST_F(SideAttrUpdate, EachSpellingOfOneAttributeIsUpdatedByItsOwnName)
     EXPECT_EQ(changed, QList<qsizetype>{0});
 }
 
+// A part type on two sheet rows is compared on the second as the first left it (its rows added and
+// values written), and two side names of one attribute each write that one row: what is stored is
+// what writing each row as it came stored.
+TEST_F(SideAttrUpdate, RowsOfOnePartTypeAndSpellingsOfOneAttributeWriteInSheetOrder)
+{
+    QList<AtonPartRec> rows{Row(3, {Attr("item", "3"), Attr("Maker", "Z"), Attr("MAKER", "Z2"), Attr("Height", "3mm")}),
+                            Row(1, {Attr("item", "1"), Attr("Maker", "Acme"), Attr("MAKER", "A2"), Attr("Height", "2mm")}),
+                            Row(3, {Attr("item", "3b"), Attr("Maker", "Y"), Attr("MAKER", "Y"), Attr("Height", "3mm")}),
+                            Row(2, {Attr("item", "2"), Attr("Maker", "Old"), Attr("MAKER", "Old"), Attr("Height", "1mm")})};
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "compare");
+        QList<AtonPartRec> parts = rows;
+        QList<qsizetype> changed;
+        qsizetype count = 0;
+        ASSERT_TRUE(UpdParttypesSideTblbyPTdata(parts, {0, 1, 2, 3, -1}, 4, {"Maker", "MAKER", "Height"}, changed, count,
+                                                update));
+        EXPECT_EQ(changed, (QList<qsizetype>{0, 1, 2}));
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(Attrs(1), QLatin1String(update ? "Maker=A2,Height=2mm" : "Maker=Acme,Height=NULL"));
+        EXPECT_EQ(Attrs(2), QStringLiteral("Maker=Old,Height=1mm"));
+        EXPECT_EQ(Attrs(3), QLatin1String(update ? "Maker=Y,Height=3mm" : ""));
+    }
+}
+
 TEST_F(SideAttrUpdate, AFailureLeavesTheBackEndAndTheListsAsTheyWere)
 {
-    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {QStringLiteral("refuse"), QStringLiteral("INSERT"),
-                                                        QStringLiteral("QX_Attributes"), QStringLiteral("refused"), {}}));
-    test::ScriptedMessageBox boxes;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Function 'UpdParttypesSideTblbyPTdata', item 2."));
-    EXPECT_FALSE(Run(true));
-    EXPECT_EQ(Attrs(1), QStringLiteral("Maker=Acme,Height=NULL"));
-    EXPECT_EQ(Attrs(2), QStringLiteral("Maker=Old,Height=1mm"));
-    EXPECT_EQ(changedRows, (QList<qsizetype>{1}));
-    EXPECT_EQ(changedCount, 1);
-    EXPECT_FALSE(parts.at(2).Changed);
+    // The first value written is item 0's, the first row added item 2's.
+    const struct {
+        const char* event;
+        const char* item;
+    } cases[] = {{"INSERT", "item 2."}, {"UPDATE", "item 0."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        const test::Refusal trigger{QStringLiteral("refuse_%1").arg(QLatin1String(c.event)).toLower(),
+                                            QLatin1String(c.event), QStringLiteral("QX_Attributes"),
+                                            QStringLiteral("refused"), {}};
+        ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), trigger));
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Function 'UpdParttypesSideTblbyPTdata', ") + QLatin1String(c.item));
+        EXPECT_FALSE(Run(true));
+        EXPECT_EQ(Attrs(1), QStringLiteral("Maker=Acme,Height=NULL"));
+        EXPECT_EQ(Attrs(2), QStringLiteral("Maker=Old,Height=1mm"));
+        EXPECT_EQ(Attrs(3), QString());
+        EXPECT_EQ(changedRows, (QList<qsizetype>{1}));
+        EXPECT_EQ(changedCount, 1);
+        EXPECT_FALSE(parts.at(2).Changed);
+        test::DropRefusingTrigger(backend.Db(), trigger);
+    }
+}
+
+// On a server the update costs the same round trips for ten times the sheet rows: the part types'
+// rows are read a chunk of part types per statement, the values written a chunk per statement and
+// the rows added in one COPY, all in the one transaction.
+TEST(SideAttrUpdateRoundTrips, TenTimesTheRowsMakeTheSameRoundTrips)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    qint64 next = 1;
+    for (int s = 0; s < 2; ++s) {
+        // Each part type holds "Maker" and "Height"; its sheet row changes the maker, keeps the
+        // height and adds a colour.
+        const qint64 first = next;
+        QStringList ptypes, attrs;
+        QList<AtonPartRec> parts;
+        QList<qsizetype> matched;
+        for (int p = 0; p < sizes[s]; ++p, ++next) {
+            ptypes << QStringLiteral("(%1, 'P%1')").arg(next);
+            attrs << QStringLiteral("(%1, 'Maker', 'Old%1')").arg(next) << QStringLiteral("(%1, 'Height', '%1mm')").arg(next);
+            const QByteArray n = QByteArray::number(next);
+            parts << Row(next, {Attr("item", n.constData()), Attr("Maker", ("New" + n).constData()),
+                                Attr("Height", (n + "mm").constData()), Attr("Colour", ("C" + n).constData())});
+            matched << p;
+        }
+        matched << -1;
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES %1;\n"
+                                                      "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue)"
+                                                      " VALUES %2;\n")
+                                           .arg(ptypes.join(u','), attrs.join(u','))));
+        QList<qsizetype> changed;
+        qsizetype count = 0;
+        bool ok = false;
+        roundTrips[s] = test::RoundTripsOf([&] {
+            ok = UpdParttypesSideTblbyPTdata(parts, matched, sizes[s], {"Maker", "Height", "Colour"}, changed, count, true);
+        });
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(count, sizes[s]);
+        const qint64 last = next - 1;
+        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE ID_Parttype >= :f"),
+                              {{QStringLiteral(":f"), first}})
+                      .toInt(),
+                  3 * sizes[s]);
+        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :l"
+                                                           " AND AttributeName = 'Maker'"),
+                              {{QStringLiteral(":l"), last}})
+                      .toString(),
+                  QStringLiteral("New%1").arg(last));
+        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :l"
+                                                           " AND AttributeName = 'Colour'"),
+                              {{QStringLiteral(":l"), last}})
+                      .toString(),
+                  QStringLiteral("C%1").arg(last));
+    }
+    std::cout << "[round trips] attribute rows from update-sheet rows: " << roundTrips[0] << " at " << sizes[0]
+              << " rows, " << roundTrips[1] << " at " << sizes[1] << std::endl;
+    // A COPY of some hundreds of rows has the session's plans made again once (RowBatch.h): one
+    // statement more, whatever the rows beyond.
+    EXPECT_GE(roundTrips[1], roundTrips[0]);
+    EXPECT_LE(roundTrips[1], roundTrips[0] + 1);
 }
 
 } // namespace
