@@ -688,29 +688,27 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
     SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(ptypeId));
     if (!tx.IsActive())
         return false;
+    // Through the statement layer, so that a refused write is rolled back to its savepoint at once
+    // and its statements let go of cleanly on a server.
     QSqlQuery q(adoConn());
-    if (!PrepareQuery(q, QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = ? AND AttributeName = ? ORDER BY ID LIMIT 1")))
-        return false;
-    q.addBindValue(ptypeId);
-    q.addBindValue(Stored(name));
-    if (!q.exec())
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :pt AND AttributeName = :name "
+                                 "ORDER BY ID LIMIT 1"),
+                  {{QStringLiteral(":pt"), ptypeId}, {QStringLiteral(":name"), Stored(name)}}))
         return false;
     if (q.next()) {
         const qint64 id = q.value(0).toLongLong();
-        QSqlQuery u(adoConn());
-        if (!PrepareQuery(u, QStringLiteral("UPDATE QX_Attributes SET AttributeValue = ? WHERE ID = ?")))
-            return false;
-        u.addBindValue(value);
-        u.addBindValue(id);
-        return u.exec() && tx.Commit();
+        q.finish();
+        return RunStatement(adoConn(), QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :value WHERE ID = :id"),
+                            {{QStringLiteral(":value"), value}, {QStringLiteral(":id"), id}})
+               && tx.Commit();
     }
-    QSqlQuery i(adoConn());
-    if (!PrepareQuery(i, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)")))
-        return false;
-    i.addBindValue(ptypeId);
-    i.addBindValue(Stored(name));
-    i.addBindValue(value);
-    return i.exec() && tx.Commit();
+    q.finish();
+    return RunStatement(adoConn(),
+                        QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                       "VALUES (:pt, :name, :value)"),
+                        {{QStringLiteral(":pt"), ptypeId}, {QStringLiteral(":name"), Stored(name)}, {QStringLiteral(":value"), value}})
+           && tx.Commit();
 }
 
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
