@@ -162,7 +162,8 @@ bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint6
                          err);
 }
 
-// The rows of one child table of a list of part types, each part type's rows in `order`.
+} // namespace
+
 bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
                    QHash<qint64, QList<QVariantList>>& rows, DbError* err)
 {
@@ -170,6 +171,8 @@ bool ReadChildRows(const QString& table, const QString& columns, const QString& 
                                   + QStringLiteral(" WHERE ID_Parttype IN (%1) ORDER BY ") + order,
                               ids, rows, err);
 }
+
+namespace {
 
 QStringList FirstValues(const QList<QVariantList>& rows)
 {
