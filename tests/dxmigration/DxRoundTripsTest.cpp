@@ -10,7 +10,6 @@
 #include "dxmigration/DxNameChecks.h"
 
 #include "DxFixture.h"
-#include "common/MainWindowApi.h"
 #include "database/Preferences.h"
 #include "database/RowLists.h"
 #include "dxmigration/IllegalChars.h"
@@ -20,16 +19,6 @@
 
 namespace korvane {
 namespace {
-
-class ExitCount : public MainWindowApi {
-public:
-    void cmdExit_Click() override { ++exits; }
-    void UpdDBstatus(const QString&) override {}
-    void UpdPADSstatus() override {}
-    void UpdateFilelist() override {}
-    void Unref(QPointer<Form>&) override {}
-    int exits = 0;
-};
 
 class DxRoundTripsTest : public test::DxFixture {
 protected:
@@ -275,7 +264,7 @@ TEST_F(DxRoundTripsTest, APartTypePastTheFirstChunkGetsWhatItHolds)
 
 TEST_F(DxRoundTripsTest, AFailedReadOfGateLinesIsToldAsBeforeAndWritesNothing)
 {
-    ExitCount exit;
+    test::ExitRecorder exit;
     MainWindowApi* previous = SetMainWindow(&exit);
     Fill(QStringLiteral("GEN"), 3);
     Exec(QStringLiteral("ALTER TABLE QX_Parttypes_Gates RENAME TO Gates_Away"));
