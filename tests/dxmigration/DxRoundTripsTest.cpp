@@ -218,8 +218,11 @@ TEST_F(DxRoundTripsTest, TenTimesTheFamiliesMakeTheSameRoundTripsInTheReloadOfTh
     for (int s = 0; s < 3; ++s) {
         Exec(QStringLiteral("DELETE FROM Parttypes"));
         Exec(QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = 'dxdb'"));
-        // Each family has two part types; one more family's row is there already, without part types.
-        AddChips(2 * sizes[s], [](int i) { return std::make_pair(QStringLiteral("P%1").arg(i), QStringLiteral("F%1").arg(i / 2)); });
+        // Each family has two part types (the first family's name with a quote, a semicolon and a
+        // blank); one more family's row is there already, without part types.
+        AddChips(2 * sizes[s], [](int i) {
+            return std::make_pair(QStringLiteral("P%1").arg(i), i < 2 ? QStringLiteral("it's; F0") : QStringLiteral("F%1").arg(i / 2));
+        });
         AddMapRow(QStringLiteral("GONE"), QStringLiteral("Gones"), false, 7);
         bool reloaded = false;
         const auto run = [&] { reloaded = ReloadLogicFamilies(); };
