@@ -1,10 +1,10 @@
 #include "dxmigration/DxAvailability.h"
 
 #include "common/Files.h"
-#include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "dxmigration/DxGateLines.h"
 #include "dxmigration/DxLogicLibraries.h"
 #include "library/formats/PtypeGateWalk.h"
 #include "pads/PadsLibraryText.h"
@@ -287,27 +287,14 @@ bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<G
     return true;
 }
 
-bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
-                                 const DxCatalog& catalog, QSet<QString>* names)
+namespace {
+
+// CollectJustGateNamesByQX_ID with the part type's gate lines read.
+void AddJustGateNames(const QString& ptypeName, const QStringList& lines, const QString& libName, QList<GateUseRec>& uses,
+                      const DxCatalog& catalog, QSet<QString>* names)
 {
-    QSqlQuery rows(adoConn());
-    DbError err;
-    if (!RunQuery(rows, QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = :id ORDER BY ID"),
-                  {{QStringLiteral(":id"), id}}, &err)) {
-        const QString text = QStringLiteral("Error %1 %2 in function 'CollectJustGateNamesByQX_ID'.\r\nClick 'Ok' to continue or "
-                                            "'Cancel' to End")
-                                 .arg(err.number)
-                                 .arg(err.description);
-        if (MsgBox(text, MsgButtons::OKCancel) == MsgAnswer::Cancel)
-            if (MainWindowApi* main = MainWindow())
-                main->cmdExit_Click();
-        return false;
-    }
-    QStringList lines;
-    while (rows.next())
-        lines << rows.value(0).toString();
     if (lines.isEmpty() || lines.first().isEmpty())
-        return true;
+        return;
     if (lines.first().startsWith(QLatin1String("CONN "))) {
         // Connector decals count only when the catalog holds them (the check before the migration
         // hands an empty one, so connectors add nothing there).
@@ -324,10 +311,10 @@ bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QStr
                 }
             }
         }
-        return true;
+        return;
     }
     if (!lines.first().startsWith(QLatin1String("GATE ")))
-        return true;
+        return;
     WalkGateDecalLines(lines, [&](qsizetype i) {
         // The decal line right after its gate header is the gate's decal; later ones are alternates.
         const bool alternate = !lines.at(i - 1).startsWith(QLatin1String("GATE "));
@@ -338,7 +325,48 @@ bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QStr
         if (names)
             names->insert(name);
     });
-    return true;
+}
+
+// A part type of the gate check: its name, key and library.
+struct CheckedPartType {
+    QString name;
+    qint64 id = 0;
+    QString library;
+};
+
+// The gate decals of the part types, a chunk of part types per read of their gate lines; each read
+// that fails asks whether to go on. False when a read failed.
+bool AddJustGateNamesOf(const QList<CheckedPartType>& ptypes, QList<GateUseRec>& uses, const DxCatalog& catalog,
+                        QSet<QString>* names, IProgress* progress = nullptr)
+{
+    QList<qint64> ids;
+    ids.reserve(ptypes.size());
+    for (const CheckedPartType& p : ptypes)
+        ids << p.id;
+    bool read = true;
+    WalkGateLinesOf(
+        ids,
+        [&](qsizetype i, const QStringList& lines) {
+            if (progress)
+                progress->SetValue(int(i));
+            AddJustGateNames(ptypes.at(i).name, lines, ptypes.at(i).library, uses, catalog, names);
+        },
+        [&](const DbError& err) {
+            read = false;
+            AskToGoOnAfterGateRead(QStringLiteral("Error %1 %2 in function 'CollectJustGateNamesByQX_ID'.\r\nClick 'Ok' to continue or "
+                                                  "'Cancel' to End")
+                                       .arg(err.number)
+                                       .arg(err.description));
+        });
+    return read;
+}
+
+} // namespace
+
+bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
+                                 const DxCatalog& catalog, QSet<QString>* names)
+{
+    return AddJustGateNamesOf({CheckedPartType{ptypeName, id, libName}}, uses, catalog, names);
 }
 
 bool ListMissingGateDecals(const DxNameMap& gateMap, QStringList& report, qint64& count, IProgress* progress)
@@ -346,16 +374,13 @@ bool ListMissingGateDecals(const DxNameMap& gateMap, QStringList& report, qint64
     QSqlQuery rows(adoConn());
     if (!RunQuery(rows, QStringLiteral("SELECT QX_PTypeName, QX_ID, \"QX_LIBRARY NAME\" FROM Parttypes ORDER BY QX_ID")))
         return false;
+    QList<CheckedPartType> ptypes;
+    while (rows.next())
+        ptypes << CheckedPartType{rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString()};
+    rows.finish();
     QList<GateUseRec> uses;
     QSet<QString> names;
-    const DxCatalog noCatalog;
-    int n = 0;
-    while (rows.next()) {
-        if (progress)
-            progress->SetValue(n++);
-        CollectJustGateNamesByQX_ID(rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString(), uses,
-                                    noCatalog, &names);
-    }
+    AddJustGateNamesOf(ptypes, uses, DxCatalog(), &names, progress);
     // Names compare exactly, letter case included.
     QSet<QString> known;
     for (const RenameRec& e : gateMap.Entries())

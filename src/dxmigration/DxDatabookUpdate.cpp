@@ -8,10 +8,13 @@
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
+#include "database/RowLists.h"
+#include "dxmigration/DxGateLines.h"
 #include "dxmigration/DxMapRows.h"
 #include "dxmigration/DxNameFix.h"
 #include "dxmigration/DxTargetDb.h"
 #include "library/formats/AbsValue.h"
+#include "library/formats/PtypeExport.h"
 
 #include <QSqlQuery>
 
@@ -75,6 +78,30 @@ bool PTsExist(const QSqlDatabase& target, const QString& table, const QString& l
                 {{QStringLiteral(":pn"), legal}}, &found, err);
     return found;
 }
+
+// The gate lines and side-table attributes of a chunk of a table's part types, read from the back
+// end one statement each.
+struct ChunkOfPartTypes {
+    qsizetype end = 0;  // the row after the chunk
+    QHash<qint64, QStringList> gateLines;
+    QHash<qint64, QList<QVariantList>> attrRows;
+    DbError gateError;
+    DbError attrError;
+
+    // The chunk of `data` from `first`, the part type's key in column `idColumn`.
+    void Read(const QList<QList<QVariant>>& data, qsizetype first, qsizetype idColumn)
+    {
+        end = std::min(data.size(), first + kRowsPerStatement);
+        QList<qint64> ids;
+        for (qsizetype r = first; r < end; ++r)
+            ids << data.at(r).at(idColumn).toLongLong();
+        gateError = {};
+        attrError = {};
+        ReadGateLinesOf(ids, gateLines, &gateError);
+        ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"), QStringLiteral("ID"),
+                      QVariantList(ids.cbegin(), ids.cend()), attrRows, &attrError);
+    }
+};
 
 // The outcome of a row step: go on, give the table up, or end the program.
 enum class Step { Go, Skip, GiveUp, End };
@@ -144,9 +171,15 @@ bool UpdateExtDBbyLF(const QSqlDatabase& target, const DxTableDefRec& def, const
     if (prg2)
         prg2->SetMax(static_cast<int>(data.size()));
     const QString table = QuoteIdent(def.DxTable);
+    // The gate lines and side attributes of the part types, read a chunk of part types ahead (one
+    // statement each per chunk, not per part type); a chunk's failed read is told at each of its
+    // part types, where the read of that part type failed before.
+    ChunkOfPartTypes chunk;
     for (qsizetype r = 0; r < data.size(); ++r) {
         const QList<QVariant>& row = data[r];
         const qint64 id = row[slots_.size() + 1].toLongLong();
+        if (r >= chunk.end)
+            chunk.Read(data, r, slots_.size() + 1);
         name = row[slots_.size() + 2].toString();
         QStringList scratch;
         const QString legal = FindNewName(name, state.PtypeMap, state, scratch, QStringLiteral("UpdateExtDBbyLF, ptype"));
@@ -186,7 +219,10 @@ bool UpdateExtDBbyLF(const QSqlDatabase& target, const DxTableDefRec& def, const
         // SYMBOL: the gate decal names, legalized unless written as they stand.
         bool found = false;
         QString gateMessage;
-        QStringList gates = GetGateForPartbyID(id, found, gateMessage);
+        QStringList gates = chunk.gateError.IsSet() ? QStringList()
+                                                    : GateDecalNamesOf(id, chunk.gateLines.value(id), found, gateMessage);
+        if (chunk.gateError.IsSet())
+            gateMessage = GateReadFailureText(id, chunk.gateError);
         if (!gateMessage.isEmpty())
             MsgBox(gateMessage);
         if (found) {
@@ -266,12 +302,10 @@ bool UpdateExtDBbyLF(const QSqlDatabase& target, const DxTableDefRec& def, const
         stepText = QString::number(r + 1) + QStringLiteral(" sflds updated");
 
         // The side-table attributes.
-        QSqlQuery attrs(adoConn());
-        if (!RunQuery(attrs, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id ORDER BY ID"),
-                      {{QStringLiteral(":id"), id}}, &err))
-            return giveUp(err);
-        while (attrs.next()) {
-            const QString attrName = attrs.value(0).toString();
+        if (chunk.attrError.IsSet())
+            return giveUp(chunk.attrError);
+        for (const QVariantList& attr : chunk.attrRows.value(id)) {
+            const QString attrName = attr.at(0).toString();
             if (attrName.isEmpty()) {
                 if (MsgBox(QStringLiteral("Attribute name length=0, parttype ID:'%1' in function 'UpdateAttrsFrSideTable'.").arg(id) + kCrLf
                                + QStringLiteral("Continue?"),
@@ -283,7 +317,7 @@ bool UpdateExtDBbyLF(const QSqlDatabase& target, const DxTableDefRec& def, const
             const QString lower = attrName.toLower();
             if (lower == QLatin1String("pkg_type") || lower.left(6) == QLatin1String("rules_"))
                 continue;
-            const QString value = attrs.value(1).isNull() ? QString() : attrs.value(1).toString();
+            const QString value = attr.at(1).isNull() ? QString() : attr.at(1).toString();
             QVariant bound = value;
             if (def.AbsValue && !absList.isEmpty() && InListNoCase(attrName, absList)) {
                 QString failed;

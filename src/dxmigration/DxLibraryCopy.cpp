@@ -5,10 +5,10 @@
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
+#include "dxmigration/DxGateLines.h"
 #include "dxmigration/DxLogicLibraries.h"
 #include "dxmigration/DxMapRows.h"
 #include "dxmigration/DxNameFix.h"
-#include "common/MainWindowApi.h"
 #include "database/Backend.h"
 #include "library/formats/PtypeGateWalk.h"
 #include "pads/PadsLibraryText.h"
@@ -395,25 +395,12 @@ bool CollectAndCopyLines(DxCopyRun& run, QStringList& lines, qint64& lineItems)
 
 namespace {
 
-// The gate names of one part type added to `names` unless `seen` (the names it holds) has them.
-bool CollectGateNames(qint64 id, QStringList& names, QSet<QString>& seen)
+// The gate names of one part type's gate lines added to `names` unless `seen` (the names it holds)
+// has them.
+void AddGateNames(const QStringList& lines, QStringList& names, QSet<QString>& seen)
 {
-    QSqlQuery rows(adoConn());
-    DbError err;
-    if (!RunQuery(rows, QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = :id ORDER BY ID"),
-                  {{QStringLiteral(":id"), id}}, &err)) {
-        const QString text = QStringLiteral("Error %1 %2 in function 'CollectGateNamesByQX_ID'.").arg(err.number).arg(err.description) +
-                             u'\n' + QStringLiteral("Click 'Ok' to continue or 'Cancel' to End.");
-        if (MsgBox(text, MsgButtons::OKCancel) == MsgAnswer::Cancel)
-            if (MainWindowApi* main = MainWindow())
-                main->cmdExit_Click();
-        return false;
-    }
-    QStringList lines;
-    while (rows.next())
-        lines << rows.value(0).toString();
     if (lines.isEmpty() || lines.first().isEmpty() || lines.first().split(u' ', Qt::SkipEmptyParts).size() < 2)
-        return true;
+        return;
     const bool connector = IsConnectorGateForm(lines);
     WalkGateDecalLines(lines, [&](qsizetype i) {
         if (lines.at(i).isEmpty())
@@ -424,7 +411,21 @@ bool CollectGateNames(qint64 id, QStringList& names, QSet<QString>& seen)
             names << name;
         }
     });
-    return true;
+}
+
+// The gate names of the part types `ids`, a chunk of part types per read. Each read that fails
+// asks whether to go on.
+bool CollectGateNames(const QList<qint64>& ids, QStringList& names, QSet<QString>& seen)
+{
+    bool read = true;
+    WalkGateLinesOf(
+        ids, [&](qsizetype, const QStringList& lines) { AddGateNames(lines, names, seen); },
+        [&](const DbError& err) {
+            read = false;
+            AskToGoOnAfterGateRead(QStringLiteral("Error %1 %2 in function 'CollectGateNamesByQX_ID'.").arg(err.number).arg(err.description)
+                                   + u'\n' + QStringLiteral("Click 'Ok' to continue or 'Cancel' to End."));
+        });
+    return read;
 }
 
 } // namespace
@@ -432,7 +433,7 @@ bool CollectGateNames(qint64 id, QStringList& names, QSet<QString>& seen)
 bool CollectGateNamesByQX_ID(qint64 id, QStringList& names)
 {
     QSet<QString> seen(names.cbegin(), names.cend());
-    return CollectGateNames(id, names, seen);
+    return CollectGateNames({id}, names, seen);
 }
 
 bool CollectUsedGates(const QString& family, QStringList& names)
@@ -451,8 +452,7 @@ bool CollectUsedGates(const QString& family, QStringList& names)
         ids << rows.value(0).toLongLong();
     // One set of the names so far for the whole family: a family's part types share most gates.
     QSet<QString> seen(names.cbegin(), names.cend());
-    for (const qint64 id : ids)
-        CollectGateNames(id, names, seen);
+    CollectGateNames(ids, names, seen);
     return !names.isEmpty();
 }
 

@@ -2,8 +2,11 @@
 
 #include "common/StringArrays.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -37,7 +40,6 @@ bool Reload(const QSqlDatabase& db, DxMapFailure* failure)
     }
     while (rows.next())
         known << rows.value(0).toString();
-    QStringList all;
     QStringList added;
     QSqlQuery families(db);
     if (!RunQuery(families, kSelectPartFamilies, {}, &err)) {
@@ -46,18 +48,22 @@ bool Reload(const QSqlDatabase& db, DxMapFailure* failure)
     }
     while (families.next()) {
         const QString family = families.value(0).toString();
-        all << family;
         if (!known.contains(family) && !added.contains(family))
             added << family;
     }
-    for (const QString& family : added) {
-        if (!RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, SetV) VALUES ('dxdb', :family)"),
-                          {{QStringLiteral(":family"), family}}, &err)) {
+    // The new families' rows a chunk of families per statement, in the order of `added` (the places
+    // past the chunk's families are Null and add no row; a family is never Null).
+    if (!added.isEmpty()) {
+        RowListStatement insert(db);
+        if (!insert.Prepare(QStringLiteral("WITH w (place, family) AS (VALUES %1) INSERT INTO QX_Preferences (Setting, SetV) "
+                                           "SELECT 'dxdb', w.family FROM w WHERE w.family IS NOT NULL ORDER BY w.place"),
+                            QStringLiteral("(%1, %2)"), 1, std::min(added.size(), kRowsPerStatement), &err)
+            || !insert.RunAll(QVariantList(added.cbegin(), added.cend()), {}, {}, &err)) {
             Fail(failure, err, QStringLiteral("ShowLFss"));
             return false;
         }
     }
-    if (!UpdateCompCountsByLF(all, &err)) {
+    if (!UpdateCompCountsByLF(&err)) {
         Fail(failure, err, QStringLiteral("UpdateCompCountsByLF"));
         return false;
     }
@@ -75,25 +81,17 @@ QString LogicFamilyCondition(const QString& family, const QString& column, const
     return QStringLiteral("%1 = %2").arg(column, placeholder);
 }
 
-bool UpdateCompCountsByLF(const QStringList& families, DbError* err)
+bool UpdateCompCountsByLF(DbError* err)
 {
-    const QSqlDatabase db = adoConn();
-    for (const QString& family : families) {
-        QVariantMap countValues;
-        const QString partCondition = LogicFamilyCondition(family, QStringLiteral("QX_LogicFamily"), QStringLiteral(":family"), countValues);
-        bool found = false;
-        const QVariant count = QueryScalar(db, QStringLiteral("SELECT COUNT(*) FROM Parttypes WHERE ") + partCondition,
-                                           countValues, &found, err);
-        if (!found)
-            return false;
-        QVariantMap values;
-        const QString rowCondition = LogicFamilyCondition(family, QStringLiteral("SetV"), QStringLiteral(":family"), values);
-        values.insert(QStringLiteral(":count"), count.toLongLong());
-        if (!RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET ValInt = :count WHERE Setting = 'dxdb' AND ") + rowCondition,
-                          values, err))
-            return false;
-    }
-    return true;
+    // One statement for every row: a family's rows take the count of its part types, the empty
+    // family's (Null or empty alike) the count of part types without a family, a row whose family
+    // has no part type 0.
+    return RunStatement(adoConn(),
+                        QStringLiteral("UPDATE QX_Preferences SET ValInt = CASE WHEN COALESCE(QX_Preferences.SetV, '') = '' "
+                                       "THEN (SELECT COUNT(*) FROM Parttypes p WHERE COALESCE(p.QX_LogicFamily, '') = '') "
+                                       "ELSE (SELECT COUNT(*) FROM Parttypes p WHERE p.QX_LogicFamily = QX_Preferences.SetV) END "
+                                       "WHERE Setting = 'dxdb'"),
+                        {}, err);
 }
 
 bool ReloadLogicFamilies(DxMapFailure* failure)

@@ -32,8 +32,9 @@ struct DxMapFailure {
 // each family of Parttypes that has none yet (Null and empty families are the one empty family),
 // then the count of each family. On failure nothing of it stays and `failure` says where.
 bool ReloadLogicFamilies(DxMapFailure* failure = nullptr);
-// Writes the part-type count of each family into its map rows; inside the caller's transaction.
-bool UpdateCompCountsByLF(const QStringList& families, DbError* err = nullptr);
+// Writes the part-type count of each family into its map rows (0 for a family without part
+// types), in one statement; inside the caller's transaction.
+bool UpdateCompCountsByLF(DbError* err = nullptr);
 // Deletes the rows of count 0 and reloads, in one transaction.
 bool RemoveObsoleteDxdbRows(DxMapFailure* failure = nullptr);
 

@@ -218,23 +218,37 @@ bool FindIllegalAttrChar(const QString& name, const QStringList& chars, QString&
     return false;
 }
 
+namespace {
+
+// "<library>: " TAB "<part type>" of a part type read (its key Null when it is gone).
+QString PtypeLibAndName(qint64 id, const QVariant& key, const QVariant& name, const QVariant& library)
+{
+    if (key.isNull())
+        return QStringLiteral(": \t(ID %1)").arg(id);
+    return library.toString() + QStringLiteral(": \t") + name.toString();
+}
+
+} // namespace
+
 QString GetPtypeLibAndName(qint64 id, DbError* err)
 {
     QSqlQuery row(adoConn());
-    if (!RunQuery(row, QStringLiteral("SELECT QX_PTypeName, \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_ID = :id"),
+    if (!RunQuery(row, QStringLiteral("SELECT QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_ID = :id"),
                   {{QStringLiteral(":id"), id}}, err))
         return QString();
-    if (!row.next())
-        return QStringLiteral(": \t(ID %1)").arg(id);
-    return row.value(1).toString() + QStringLiteral(": \t") + row.value(0).toString();
+    return row.next() ? PtypeLibAndName(id, row.value(0), row.value(1), row.value(2)) : PtypeLibAndName(id, {}, {}, {});
 }
 
 bool ScanAttributeNames(const QStringList& chars, QStringList& report, qint64& checked, DbError* err)
 {
     checked = 0;
+    // The part type of each name comes with it: a look-up per reported name was a round trip each
+    // on a server.
     QSqlQuery rows(adoConn());
     if (!RunQuery(rows,
-                  QStringLiteral("SELECT DISTINCT AttributeName, ID_Parttype FROM QX_Attributes ORDER BY ID_Parttype, AttributeName"),
+                  QStringLiteral("SELECT d.AttributeName, d.ID_Parttype, p.QX_ID, p.QX_PTypeName, p.\"QX_LIBRARY NAME\" FROM "
+                                 "(SELECT DISTINCT AttributeName, ID_Parttype FROM QX_Attributes) d "
+                                 "LEFT JOIN Parttypes p ON p.QX_ID = d.ID_Parttype ORDER BY d.ID_Parttype, d.AttributeName"),
                   {}, err))
         return false;
     while (rows.next()) {
@@ -243,13 +257,8 @@ bool ScanAttributeNames(const QStringList& chars, QStringList& report, qint64& c
         QString found;
         if (!FindIllegalAttrChar(name, chars, found))
             continue;
-        DbError lookup;
-        const QString where = GetPtypeLibAndName(rows.value(1).toLongLong(), &lookup);
-        if (lookup.IsSet()) {
-            SetDbError(err, lookup);
-            return false;
-        }
-        report << where + u'\t' + name + u'\t' + found;
+        report << PtypeLibAndName(rows.value(1).toLongLong(), rows.value(2), rows.value(3), rows.value(4)) + u'\t' + name + u'\t'
+                      + found;
     }
     return true;
 }

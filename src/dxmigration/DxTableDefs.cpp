@@ -2,6 +2,7 @@
 
 #include "database/Backend.h"
 #include "database/TableRebuild.h"
+#include "dxmigration/DxGateLines.h"
 #include "dxmigration/DxMapRows.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PtypeGateWalk.h"
@@ -85,19 +86,27 @@ QStringList CollectMainTblResidentAttributes(const QStringList& families, DbErro
     QStringList columns;
     if (!GetParttypesFieldNames(columns))
         return resident;
-    for (const QString& column : columns) {
-        if (kFixedColumns.contains(column))
-            continue;
-        for (const QString& family : families) {
-            DbError e;
-            if (IsResident(family, column, &e) && !resident.contains(column))
-                resident << column;
-            if (e.IsSet()) {
-                SetDbError(err, e);
-                return resident;
-            }
-        }
-    }
+    QStringList candidates;
+    for (const QString& column : columns)
+        if (!kFixedColumns.contains(column))
+            candidates << column;
+    if (candidates.isEmpty() || families.isEmpty())
+        return resident;
+    // One statement for every column: which of them any part type of the families holds a value in
+    // (IsResident for each column and family).
+    QStringList held;
+    for (const QString& column : candidates)
+        held << QStringLiteral("MAX(CASE WHEN %1 <> '---' THEN 1 ELSE 0 END)").arg(QuoteIdent(column));
+    QVariantMap values;
+    const QString condition = FamiliesCondition(families, QStringLiteral("QX_LogicFamily"), values);
+    QSqlQuery row(adoConn());
+    if (!RunQuery(row, QStringLiteral("SELECT ") + held.join(QStringLiteral(", ")) + QStringLiteral(" FROM Parttypes WHERE ") + condition,
+                  values, err)
+        || !row.next())
+        return resident;
+    for (qsizetype c = 0; c < candidates.size(); ++c)
+        if (row.value(int(c)).toLongLong() != 0 && !resident.contains(candidates.at(c)))
+            resident << candidates.at(c);
     return resident;
 }
 
@@ -323,22 +332,17 @@ QStringList UniqueGateDecalNames(const QStringList& names)
     return unique;
 }
 
-QStringList GetGateForPartbyID(qint64 id, bool& found, QString& message)
+QString GateReadFailureText(qint64 id, const DbError& err)
+{
+    return QStringLiteral("Error in function 'GetGateForPartbyID', processing %1: %2 %3 Processing %1.")
+        .arg(id)
+        .arg(err.number)
+        .arg(err.description);
+}
+
+QStringList GateDecalNamesOf(qint64 id, const QStringList& lines, bool& found, QString& message)
 {
     found = false;
-    QSqlQuery rows(adoConn());
-    DbError err;
-    if (!RunQuery(rows, QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = :id ORDER BY ID"),
-                  {{QStringLiteral(":id"), id}}, &err)) {
-        message = QStringLiteral("Error in function 'GetGateForPartbyID', processing %1: %2 %3 Processing %1.")
-                      .arg(id)
-                      .arg(err.number)
-                      .arg(err.description);
-        return {};
-    }
-    QStringList lines;
-    while (rows.next())
-        lines << rows.value(0).toString();
     const bool connector = IsConnectorGateForm(lines);
     QStringList names;
     if (!WalkGateDecalLines(lines, [&](qsizetype i) { names << GateDecalName(lines.at(i), connector); })) {
@@ -347,6 +351,18 @@ QStringList GetGateForPartbyID(qint64 id, bool& found, QString& message)
     }
     found = !names.isEmpty();
     return UniqueGateDecalNames(names);
+}
+
+QStringList GetGateForPartbyID(qint64 id, bool& found, QString& message)
+{
+    found = false;
+    QHash<qint64, QStringList> lines;
+    DbError err;
+    if (!ReadGateLinesOf({id}, lines, &err)) {
+        message = GateReadFailureText(id, err);
+        return {};
+    }
+    return GateDecalNamesOf(id, lines.value(id), found, message);
 }
 
 } // namespace korvane

@@ -66,6 +66,10 @@ bool CheckandFixDxTableNN(const QSqlDatabase& db, const QStringList& source, con
 // part type's decal line is its first field); `found` false when it has none. A gate header that
 // promises lines that are not there fills `message`.
 QStringList GetGateForPartbyID(qint64 id, bool& found, QString& message);
+// The same from the part type's gate lines as read (ReadGateLinesOf, a chunk of part types at a time).
+QStringList GateDecalNamesOf(qint64 id, const QStringList& lines, bool& found, QString& message);
+// The message of a failed read of the part type's gate lines.
+QString GateReadFailureText(qint64 id, const DbError& err);
 QStringList UniqueGateDecalNames(const QStringList& names);
 
 } // namespace korvane

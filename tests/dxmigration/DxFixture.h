@@ -4,6 +4,7 @@
 // box, file dialogs and desktop, a private window registry holding a fake main window, and the
 // test's own migration state.
 
+#include "common/MainWindowApi.h"
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
@@ -105,6 +106,17 @@ public:
         }
         return SimLogicApplication::ExportLibraryItems(path, items);
     }
+};
+
+// The main window as the migration reaches it: counts the exits that an answer asked for.
+class ExitRecorder : public MainWindowApi {
+public:
+    void cmdExit_Click() override { ++exits; }
+    void UpdDBstatus(const QString&) override {}
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>&) override {}
+    int exits = 0;
 };
 
 class DxMain : public Form {

@@ -128,19 +128,9 @@ TEST_F(DxNameFixTest, ConnectorPartTypesKeepTheFieldsAfterTheDecalName)
     EXPECT_EQ(gateFirst[3], QStringLiteral("HDR_2__A")) << "replaced whole in a part type of GATE form";
 }
 
-class ExitRecorder : public MainWindowApi {
-public:
-    void cmdExit_Click() override { ++exits; }
-    void UpdDBstatus(const QString&) override {}
-    void UpdPADSstatus() override {}
-    void UpdateFilelist() override {}
-    void Unref(QPointer<Form>&) override {}
-    int exits = 0;
-};
-
 TEST_F(DxNameFixTest, AHeaderPromisingMissingLinesEndsInItsBox)
 {
-    ExitRecorder main;
+    test::ExitRecorder main;
     MainWindowApi* previous = SetMainWindow(&main);
     Add(state.GateMap, QStringLiteral("A"), QStringLiteral("NA"));
     for (const MsgAnswer answer : {MsgAnswer::OK, MsgAnswer::Cancel}) {

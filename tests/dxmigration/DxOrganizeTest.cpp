@@ -459,19 +459,9 @@ TEST_F(DxOrganizeTest, AddDecalToArrayRenamesThroughItsMap)
     EXPECT_TRUE(out.isEmpty());
 }
 
-class ExitDouble : public MainWindowApi {
-public:
-    void cmdExit_Click() override { ++exits; }
-    void UpdDBstatus(const QString&) override {}
-    void UpdPADSstatus() override {}
-    void UpdateFilelist() override {}
-    void Unref(QPointer<Form>&) override {}
-    int exits = 0;
-};
-
 TEST_F(DxOrganizeTest, AFailedImportAsksAndCancelEndsTheProgram)
 {
-    ExitDouble exit;
+    test::ExitRecorder exit;
     MainWindowApi* previous = SetMainWindow(&exit);
     const QString junk = ProjectFolder() + QStringLiteral("/junk.c");
     test::WriteBytes(junk, "not a library\r\n");

@@ -164,7 +164,8 @@ bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint6
                          err);
 }
 
-// The rows of one child table of a list of part types, each part type's rows in `order`.
+} // namespace
+
 bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
                    QHash<qint64, QList<QVariantList>>& rows, DbError* err)
 {

@@ -109,6 +109,12 @@ QStringList PtypeItemToAscii(std::optional<PtypeItemRec> item, bool withHeader, 
 // header rest that does not start with a number shows a box and is left alone.
 void AdjustAttrCountIfNecessary(QList<NameValueRec>& attrs, QString& headerRest, qsizetype& attrCount);
 
+// The rows of one child table of a list of part types (QX_Attributes, QX_Parttypes_Gates, ...):
+// `columns` of `table`, each part type's rows in `order`, by the part type's key, a chunk of part
+// types per statement. `table`, `columns` and `order` are the program's own names.
+bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
+                   QHash<qint64, QList<QVariantList>>& rows, DbError* err = nullptr);
+
 // The line tables of one part type, in stored order; empty when there are none.
 QStringList GetGateLinesFromQX(qint64 qxId, DbError* err = nullptr);
 QStringList GetSigPinsFromQX(qint64 qxId, DbError* err = nullptr);
