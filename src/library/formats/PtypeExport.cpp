@@ -164,8 +164,6 @@ bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint6
                          err);
 }
 
-} // namespace
-
 bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
                    QHash<qint64, QList<QVariantList>>& rows, DbError* err)
 {

@@ -92,7 +92,8 @@ QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QSt
 // The rows `sql` reads for a list of part types (`ids`; "%1" in `sql` where the list of their keys
 // goes, each row's first value the part type's key), by part type, the key left out of the row: a
 // statement per chunk of part types. ReadChildRows reads `columns` of a child table of Parttypes
-// (rows by ID_Parttype), each part type's rows in `order`. False with `err` when a read failed.
+// (rows by ID_Parttype, QX_Attributes, QX_Parttypes_Gates, ...), each part type's rows in `order`;
+// `table`, `columns` and `order` are the program's own names. False with `err` when a read failed.
 bool ReadRowsByPartType(const QString& sql, const QVariantList& ids, QHash<qint64, QList<QVariantList>>& rows,
                         DbError* err = nullptr);
 bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
@@ -108,12 +109,6 @@ QStringList PtypeItemToAscii(std::optional<PtypeItemRec> item, bool withHeader, 
 // Makes the first word of `headerRest` the number of attributes and sets `attrCount` to it. A
 // header rest that does not start with a number shows a box and is left alone.
 void AdjustAttrCountIfNecessary(QList<NameValueRec>& attrs, QString& headerRest, qsizetype& attrCount);
-
-// The rows of one child table of a list of part types (QX_Attributes, QX_Parttypes_Gates, ...):
-// `columns` of `table`, each part type's rows in `order`, by the part type's key, a chunk of part
-// types per statement. `table`, `columns` and `order` are the program's own names.
-bool ReadChildRows(const QString& table, const QString& columns, const QString& order, const QVariantList& ids,
-                   QHash<qint64, QList<QVariantList>>& rows, DbError* err = nullptr);
 
 // The line tables of one part type, in stored order; empty when there are none.
 QStringList GetGateLinesFromQX(qint64 qxId, DbError* err = nullptr);
