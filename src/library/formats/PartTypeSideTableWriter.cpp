@@ -70,18 +70,8 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
     QHash<QString, QString> kept;
     for (qsizetype from = 0; from < items.size(); from += kPtypesPerSend) {
         const qsizetype to = std::min(items.size(), from + kPtypesPerSend);
-        if (rows.Batched()) {
-            // Each record's name and its stored form, which its second lookup asks for.
-            QStringList names;
-            for (qsizetype i = from; i < to; ++i) {
-                names << items.at(i).Name;
-                const QString stored = EncodePtypeName(items.at(i).Name);
-                if (stored != items.at(i).Name)
-                    names << stored;
-            }
-            if (!rows.LookUp(names, items.size() - from, &err))
-                return LoadOutcome::Failed;
-        }
+        if (!rows.LookUpRecords(items, from, to, &err))
+            return LoadOutcome::Failed;
         // The side-table rows of the part types this chunk replaces.
         QList<qint64> replacedRows;
         for (qsizetype i = from; i < to; ++i) {
@@ -89,23 +79,14 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
             QString otherLibrary;
             LibraryRow row;
             QString keptAs;
-            if (!rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, &err, &keptAs))
+            if (!rows.FindRecord(item, library, otherLibrary, row, keptAs, &err))
                 return LoadOutcome::Failed;
-            const QString storedName = EncodePtypeName(item.Name);
-            if (otherLibrary.isEmpty() && storedName != item.Name) {
-                // The row the part type is stored under is found by its stored name.
-                QString otherOfStored;
-                if (!rows.FindByName(storedName, item.LibraryName, library, otherOfStored, row, &err, &keptAs))
-                    return LoadOutcome::Failed;
-            }
-            const auto first = kept.constFind(BackEndNameKey(storedName));
-            if (!otherLibrary.isEmpty()) {
-                r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
-            } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+            QString dropped;
+            const RecordFate fate = FateOfRecord(item, library, otherLibrary, keptAs, kept, suppressedFamilies, dropped);
+            if (fate == RecordFate::OtherLibrary || fate == RecordFate::KeptAlready) {
+                r.dropped << dropped;
+            } else if (fate == RecordFate::Suppressed) {
                 // Nothing is written and a row the library holds stays as it is.
-            } else if (first != kept.cend() || !keptAs.isEmpty()) {
-                r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name,
-                                                first != kept.cend() ? *first : keptAs);
             } else {
                 const QString readName = item.Name;
                 CheckPtypeName(item, boxes);

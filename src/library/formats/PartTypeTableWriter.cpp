@@ -103,19 +103,8 @@ public:
     {
         for (qsizetype from = 0; from < items.size(); from += kPtypesPerSend) {
             const qsizetype to = std::min(items.size(), from + kPtypesPerSend);
-            if (m_rows.Batched()) {
-                // Each record's name and its stored form, which its second lookup asks for.
-                QStringList names;
-                for (qsizetype i = from; i < to; ++i) {
-                    names << items.at(i).Name;
-                    const QString stored = EncodePtypeName(items.at(i).Name);
-                    if (stored != items.at(i).Name)
-                        names << stored;
-                }
-                // The keys of the whole rest of the load in one block.
-                if (!m_rows.LookUp(names, items.size() - from, err))
-                    return false;
-            }
+            if (!m_rows.LookUpRecords(items, from, to, err))
+                return false;
             for (qsizetype i = from; i < to; ++i) {
                 if (!WriteOne(items[i], err))
                     return false;
@@ -136,28 +125,16 @@ private:
         QString otherLibrary;
         LibraryRow row;
         QString keptAs;
-        if (!m_rows.FindByName(item.Name, item.LibraryName, m_library, otherLibrary, row, err, &keptAs))
+        if (!m_rows.FindRecord(item, m_library, otherLibrary, row, keptAs, err))
             return false;
-        const QString storedName = EncodePtypeName(item.Name);
-        if (otherLibrary.isEmpty() && storedName != item.Name) {
-            // The row the part type is stored under is found by its stored name.
-            QString otherOfStored;
-            if (!m_rows.FindByName(storedName, item.LibraryName, m_library, otherOfStored, row, err, &keptAs))
-                return false;
-        }
-        // One name for the back end is one part type of this load: a name the load kept already by
-        // the back end's fold of names, or one whose lookup finds a row the load kept (a server
-        // folds more letters than a file: "İ" with "i").
-        const auto first = m_kept.constFind(BackEndNameKey(storedName));
-        if (!otherLibrary.isEmpty()) {
-            r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
-        } else if (IsInStringArrayExact(m_suppressedFamilies, item.LogicFamily)) {
+        QString dropped;
+        const RecordFate fate = FateOfRecord(item, m_library, otherLibrary, keptAs, m_kept, m_suppressedFamilies, dropped);
+        if (fate == RecordFate::OtherLibrary || fate == RecordFate::KeptAlready) {
+            r.dropped << dropped;
+        } else if (fate == RecordFate::Suppressed) {
             // Nothing is written and a row the library holds stays as it is.
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
             m_messages << r.suppressed.last();
-        } else if (first != m_kept.cend() || !keptAs.isEmpty()) {
-            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? m_library : item.LibraryName, item.Name,
-                                            first != m_kept.cend() ? *first : keptAs);
         } else {
             const QString readName = item.Name;
             CheckPtypeName(item, m_warnings);

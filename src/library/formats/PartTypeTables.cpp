@@ -601,6 +601,55 @@ bool PtypeRowStatements::Send(DbError* err)
     return m_insert.Send(err);
 }
 
+bool PtypeRowStatements::LookUpRecords(const QList<PtypeItemRec>& items, qsizetype from, qsizetype to, DbError* err)
+{
+    if (!m_batched)
+        return true;
+    QStringList names;
+    for (qsizetype i = from; i < to; ++i) {
+        names << items.at(i).Name;
+        const QString stored = EncodePtypeName(items.at(i).Name);
+        if (stored != items.at(i).Name)
+            names << stored;
+    }
+    // The keys of the whole rest of the load in one block.
+    return LookUp(names, items.size() - from, err);
+}
+
+bool PtypeRowStatements::FindRecord(const PtypeItemRec& item, const QString& library, QString& otherLibrary,
+                                    LibraryRow& row, QString& keptAs, DbError* err)
+{
+    if (!FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err, &keptAs))
+        return false;
+    const QString storedName = EncodePtypeName(item.Name);
+    if (otherLibrary.isEmpty() && storedName != item.Name) {
+        // The row the part type is stored under is found by its stored name.
+        QString otherOfStored;
+        if (!FindByName(storedName, item.LibraryName, library, otherOfStored, row, err, &keptAs))
+            return false;
+    }
+    return true;
+}
+
+RecordFate FateOfRecord(const PtypeItemRec& item, const QString& library, const QString& otherLibrary,
+                        const QString& keptAs, const QHash<QString, QString>& kept,
+                        const QStringList& suppressedFamilies, QString& dropped)
+{
+    if (!otherLibrary.isEmpty()) {
+        dropped = otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
+        return RecordFate::OtherLibrary;
+    }
+    if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily))
+        return RecordFate::Suppressed;
+    const auto first = kept.constFind(BackEndNameKey(EncodePtypeName(item.Name)));
+    if (first != kept.cend() || !keptAs.isEmpty()) {
+        dropped = SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name,
+                                     first != kept.cend() ? *first : keptAs);
+        return RecordFate::KeptAlready;
+    }
+    return RecordFate::Write;
+}
+
 QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName)
 {
     return library + QStringLiteral(": ") + dropped + QStringLiteral(" (same stored name as ") + keptName

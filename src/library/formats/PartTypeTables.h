@@ -177,6 +177,15 @@ public:
     // nothing on a file, where each ran at once.
     bool Send(DbError* err = nullptr);
 
+    // On a server: LookUp for the records of `items` from `from` up to `to`, each by its name and
+    // by its stored form (EncodePtypeName), which FindRecord asks for; nothing on a file.
+    bool LookUpRecords(const QList<PtypeItemRec>& items, qsizetype from, qsizetype to, DbError* err = nullptr);
+    // The lookup a record of the load of `library` asks for: FindByName of its name (`otherLibrary`
+    // for the record's own library) and, when no other library holds it and its stored form
+    // differs, of that form, which gives the row it is stored under (`row`, `keptAs`).
+    bool FindRecord(const PtypeItemRec& item, const QString& library, QString& otherLibrary, LibraryRow& row,
+                    QString& keptAs, DbError* err = nullptr);
+
     // The names one lookup statement asks for on a server.
     static constexpr qsizetype kNamesPerLookup = 4096;
 
@@ -214,6 +223,17 @@ private:
 // given attribute columns; `qxId` is the new row's key.
 bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
                        const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err = nullptr);
+
+// What a load does with a record once FindRecord has looked it up. `kept`: the stored names
+// (BackEndNameKey) the load kept so far, each with the name it was read as; `suppressedFamilies`
+// the logic families the load leaves alone. A record another library holds, or whose stored name
+// the load kept already (by the back end's fold of names, or its lookup found a row the load kept:
+// a server folds more letters than a file, "İ" with "i"), is dropped with the report line in
+// `dropped`.
+enum class RecordFate { Write, OtherLibrary, Suppressed, KeptAlready };
+RecordFate FateOfRecord(const PtypeItemRec& item, const QString& library, const QString& otherLibrary,
+                        const QString& keptAs, const QHash<QString, QString>& kept,
+                        const QStringList& suppressedFamilies, QString& dropped);
 
 // Names that meet when stored. The report line of a record dropped because the load already kept
 // a part type of the same stored name ("Q'1" and "Q_/_1", "abc" and "ABC"):
