@@ -89,11 +89,9 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
     if (rows.isEmpty())
         return stamped;
     const QSqlDatabase db = adoConn();
-    QList<WriteLock> locks{WriteLock::EveryLibraryShared()};
+    QList<qint64> ids;
     for (const ExportedRow& row : rows)
-        locks << WriteLock::LibraryOfPartType(row.rowId);
-    for (const ExportedRow& row : rows)
-        locks << WriteLock::PartType(row.rowId);
+        ids << row.rowId;
     // Each row with its place in the list; a row of Parttypes is the part type exported while it has
     // its key, name and library.
     const QString list = QStringLiteral("WITH w (place, id, t, ptname, lib) AS (VALUES %1) ");
@@ -112,8 +110,7 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
     qsizetype goneUnnamed = 0;
     bool stored = false;
     {
-        SqlTransaction tx(db, WriteScope(locks, rows.size() == 1 ? QStringLiteral("saving a part type")
-                                                                 : QStringLiteral("saving part types")));
+        SqlTransaction tx(db, WriteScope::PartTypeEdits(ids));
         if (!tx.IsActive())
             err = tx.Error();
         qsizetype updated = 0;

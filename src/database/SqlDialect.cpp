@@ -390,6 +390,19 @@ bool NumberColumnValue(const QString& table, const QString& column, StrictNumber
     return refuse(noNumber);
 }
 
+QString NumberPlace(StrictNumbers kind, const QString& place)
+{
+    switch (kind) {
+    case StrictNumbers::Any:
+        return QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(place);
+    case StrictNumbers::Whole:
+        return QStringLiteral("CAST(%1 AS BIGINT)").arg(place);
+    case StrictNumbers::No:
+        break;
+    }
+    return place;
+}
+
 QString TransactionUsableProbe(const QSqlDatabase& db)
 {
     return OnServer(db) ? QStringLiteral("SELECT 1") : QString();

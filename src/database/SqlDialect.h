@@ -96,6 +96,9 @@ bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QS
 // which such a column of a server cannot hold).
 bool NumberColumnValue(const QString& table, const QString& column, StrictNumbers kind, const QString& text,
                        QVariant* value, DbError* err = nullptr);
+// A place of a list of values (`place`, "%3") as a column of `kind` takes it: a server reads such
+// a place as text unless told otherwise, so a number column's is cast to its number type.
+QString NumberPlace(StrictNumbers kind, const QString& place);
 
 // --- the schema catalogue -------------------------------------------------------------------
 

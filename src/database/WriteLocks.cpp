@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -413,6 +414,25 @@ WriteScope WriteScope::PartTypeEdit(qint64 qxId)
 {
     return WriteScope({WriteLock::EveryLibraryShared(), WriteLock::LibraryOfPartType(qxId), WriteLock::PartType(qxId)},
                       QStringLiteral("saving a part type"));
+}
+
+WriteScope WriteScope::PartTypeEdits(const QList<qint64>& qxIds)
+{
+    if (qxIds.size() == 1)
+        return PartTypeEdit(qxIds.first());
+    QList<WriteLock> locks{WriteLock::EveryLibraryShared()};
+    QList<qint64> distinct;
+    QSet<qint64> seen;
+    for (const qint64 id : qxIds)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            distinct << id;
+        }
+    for (const qint64 id : distinct)
+        locks << WriteLock::LibraryOfPartType(id);
+    for (const qint64 id : distinct)
+        locks << WriteLock::PartType(id);
+    return WriteScope(locks, QStringLiteral("saving part types"));
 }
 
 WriteScope WriteScope::EveryLibrary(const QString& what)

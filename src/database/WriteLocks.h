@@ -98,6 +98,9 @@ public:
     static WriteScope LibraryChange(LibraryKind kind, const QString& library);
     // A save, copy or delete of one part type (and its rows), waiting for a load of its library.
     static WriteScope PartTypeEdit(qint64 qxId);
+    // The same for several part types in one transaction (each key's locks once): what a write of a
+    // chunk of part types takes.
+    static WriteScope PartTypeEdits(const QList<qint64>& qxIds);
     // A change of the part types of every library, with whatever else the general lock guards.
     static WriteScope EveryLibrary(const QString& what);
 

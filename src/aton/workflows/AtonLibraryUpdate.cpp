@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
+#include "library/formats/PtypeExport.h"
 #include "library/formats/PtypeRecords.h"
 #include "pads/ListProbes.h"
 
@@ -53,36 +54,24 @@ Failure FromDb(const DbError& e)
 
 const QString kLibraryColumn = QStringLiteral("QX_LIBRARY NAME");
 
-// What a record's writes take: its part type's locks and, when it moves the part type into another
-// library (a value for the library column), that library's as well, as the Part Editor's move does,
-// so that the move waits for a load of that library as a save of one of its part types does.
-WriteScope RecordScope(qint64 ptypeId, const QString& intoLibrary)
-{
-    WriteScope scope = WriteScope::PartTypeEdit(ptypeId);
-    if (!intoLibrary.isEmpty())
-        scope.Plus(WriteLock::Library(LibraryKind::PartTypes, intoLibrary, true));
-    return scope;
-}
-
-// What the writes of a chunk of records take: every lock of each record's scope, once.
+// What the writes of a chunk of records take: each record's part type's locks and, when a record
+// moves its part type into another library (a value for the library column), that library's as
+// well, as the Part Editor's move does, so that the move waits for a load of that library as a save
+// of one of its part types does.
 WriteScope ChunkScope(const QList<std::pair<qint64, QString>>& records)
 {
-    QList<WriteLock> locks;
-    QSet<QString> taken;
-    QString what;
+    QList<qint64> ids;
+    QSet<QString> into;
+    for (const auto& [ptypeId, intoLibrary] : records)
+        ids << ptypeId;
+    WriteScope scope = WriteScope::PartTypeEdits(ids);
     for (const auto& [ptypeId, intoLibrary] : records) {
-        const WriteScope scope = RecordScope(ptypeId, intoLibrary);
-        what = scope.What();
-        for (const WriteLock& lock : scope.Locks()) {
-            const QString key = QStringLiteral("%1 %2 %3 %4 ").arg(int(lock.of)).arg(lock.shared).arg(lock.id).arg(int(lock.kind))
-                              + lock.name;
-            if (!taken.contains(key)) {
-                taken.insert(key);
-                locks.append(lock);
-            }
-        }
+        if (intoLibrary.isEmpty() || into.contains(intoLibrary))
+            continue;
+        into.insert(intoLibrary);
+        scope.Plus(WriteLock::Library(LibraryKind::PartTypes, intoLibrary, true));
     }
-    return WriteScope(locks, what);
+    return scope;
 }
 
 // The value a main-table column takes for a record's text: a number column of a server takes Null
@@ -342,28 +331,18 @@ bool AtonPartsComparison::LookUp(const QList<AtonPartRec>& parts, const QList<qs
 
 bool AtonPartsComparison::ReadAttrs(const QList<qint64>& ids, QHash<qint64, StoredAttrs>& attrs, DbError* err)
 {
-    QVariantList asked;
-    for (const qint64 id : ids)
-        asked << id;
-    return RunOverValues(db,
-                         QStringLiteral("SELECT ID_Parttype, AttributeValue, AttributeName FROM QX_Attributes "
-                                        "WHERE ID_Parttype IN (%1) ORDER BY ID"),
-                         asked, {},
-                         [&](qsizetype, QSqlQuery& q) {
-                             while (q.next()) {
-                                 StoredAttrs& held = attrs[q.value(0).toLongLong()];
-                                 held.anyRow = true;
-                                 if (!q.value(2).isNull())
-                                     held.rows.append({Dotted(q.value(2).toString()),
-                                                       q.value(1).isNull() ? QString() : q.value(1).toString()});
-                             }
-                             if (q.lastError().isValid()) {
-                                 SetDbError(err, QueryFailure(q));
-                                 return false;
-                             }
-                             return true;
-                         },
-                         err);
+    QHash<qint64, QList<QVariantList>> rows;
+    if (!ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"), QStringLiteral("ID"),
+                       QVariantList(ids.cbegin(), ids.cend()), rows, err))
+        return false;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        StoredAttrs& held = attrs[it.key()];
+        held.anyRow = true;
+        for (const QVariantList& row : it.value())
+            if (!row.value(0).isNull())
+                held.rows.append({Dotted(row.value(0).toString()), row.value(1).isNull() ? QString() : row.value(1).toString()});
+    }
+    return true;
 }
 
 bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, const StoredAttrs& attrs, Writes& writes,
@@ -498,12 +477,7 @@ bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
         const QVariantList& pairs = writes.mainPairs.at(c);
         if (pairs.isEmpty())
             continue;
-        // A server reads a value of a list as text unless told otherwise: a number column is told.
-        QString value = QStringLiteral("%3");
-        if (numberColumns.at(c) == StrictNumbers::Any)
-            value = QStringLiteral("CAST(%3 AS DOUBLE PRECISION)");
-        else if (numberColumns.at(c) == StrictNumbers::Whole)
-            value = QStringLiteral("CAST(%3 AS BIGINT)");
+        const QString value = NumberPlace(numberColumns.at(c), QStringLiteral("%3"));
         RowListStatement update(db);
         if (!update.Prepare(QStringLiteral("WITH w (id, v) AS (VALUES %1) UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c))
                                 + QStringLiteral(" = w.v FROM w WHERE Parttypes.QX_ID = w.id"),

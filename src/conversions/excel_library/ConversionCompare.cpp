@@ -11,6 +11,7 @@
 #include "database/ColumnLists.h"
 #include "database/RowLists.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PtypeExport.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -45,45 +46,40 @@ bool ReadPartAttrs(const QList<qint64>& ids, const QStringList& columns, QHash<q
                    DbError& err)
 {
     const QVariantList keys(ids.cbegin(), ids.cend());
+    QHash<qint64, QList<QVariantList>> mainRows;
     if (!columns.isEmpty()) {
         QStringList quoted;
         for (const QString& column : columns)
             quoted << QuoteIdent(column);
-        if (!RunOverValues(adoConn(),
-                           QStringLiteral("SELECT QX_ID, ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM Parttypes WHERE QX_ID IN (%1)"),
-                           keys, {},
-                           [&](qsizetype, QSqlQuery& q) {
-                               while (q.next()) {
-                                   QList<NameValueRec>& list = attrs[q.value(0).toLongLong()];
-                                   for (int c = 0; c < columns.size(); ++c) {
-                                       const QVariant value = q.value(c + 1);
-                                       if (value.isNull() || value.toString() == QStringLiteral("---"))
-                                           continue;
-                                       NameValueRec attr;
-                                       attr.Name = DecodeAttrName(columns[c]);
-                                       attr.Value = value.toString();
-                                       list << attr;
-                                   }
-                               }
-                               return true;
-                           },
-                           &err))
+        if (!ReadRowsByPartType(QStringLiteral("SELECT QX_ID, ") + quoted.join(QLatin1Char(','))
+                                    + QStringLiteral(" FROM Parttypes WHERE QX_ID IN (%1)"),
+                                keys, mainRows, &err))
             return false;
     }
-    return RunOverValues(adoConn(),
-                         QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes "
-                                        "WHERE ID_Parttype IN (%1) ORDER BY ID"),
-                         keys, {},
-                         [&](qsizetype, QSqlQuery& q) {
-                             while (q.next()) {
-                                 NameValueRec attr;
-                                 attr.Name = DecodeAttrName(TextOf(q.value(1)));
-                                 attr.Value = TextOf(q.value(2));
-                                 attrs[q.value(0).toLongLong()] << attr;
-                             }
-                             return true;
-                         },
-                         &err);
+    QHash<qint64, QList<QVariantList>> rows;
+    if (!ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"), QStringLiteral("ID"),
+                       keys, rows, &err))
+        return false;
+    for (const qint64 id : ids) {
+        QList<NameValueRec>& list = attrs[id];
+        for (const QVariantList& row : mainRows.value(id))
+            for (int c = 0; c < columns.size(); ++c) {
+                const QVariant value = row.value(c);
+                if (value.isNull() || value.toString() == QStringLiteral("---"))
+                    continue;
+                NameValueRec attr;
+                attr.Name = DecodeAttrName(columns[c]);
+                attr.Value = value.toString();
+                list << attr;
+            }
+        for (const QVariantList& row : rows.value(id)) {
+            NameValueRec attr;
+            attr.Name = DecodeAttrName(TextOf(row.value(0)));
+            attr.Value = TextOf(row.value(1));
+            list << attr;
+        }
+    }
+    return true;
 }
 
 // The stored part types of the records, each the first row of its name as the back end compares

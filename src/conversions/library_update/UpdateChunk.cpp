@@ -11,20 +11,6 @@ namespace {
 
 QString TextOf(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 
-// The value of a pair as a server's number column takes it; a text column takes the text.
-QString ValueCast(StrictNumbers kind)
-{
-    switch (kind) {
-    case StrictNumbers::Any:
-        return QStringLiteral("CAST(%3 AS DOUBLE PRECISION)");
-    case StrictNumbers::Whole:
-        return QStringLiteral("CAST(%3 AS BIGINT)");
-    case StrictNumbers::No:
-        break;
-    }
-    return QStringLiteral("%3");
-}
-
 // A pair's key: a server reads a place in a list of values as text unless told otherwise.
 QString PairItem(const QString& value) { return QStringLiteral("(CAST(%2 AS BIGINT), ") + value + QLatin1Char(')'); }
 
@@ -191,7 +177,7 @@ bool UpdateChunk::Write(DbError* err)
     for (qsizetype c = 0; c < m_columns.size(); ++c) {
         const QString sql = QStringLiteral("WITH w (id, v) AS (VALUES %1) UPDATE Parttypes SET ") + QuoteIdent(m_columns[c])
                           + QStringLiteral(" = w.v FROM w WHERE Parttypes.QX_ID = w.id");
-        if (!RunPairs(m_updateColumns[size_t(c)], sql, PairItem(ValueCast(m_numbers.value(c, StrictNumbers::No))),
+        if (!RunPairs(m_updateColumns[size_t(c)], sql, PairItem(NumberPlace(m_numbers.value(c, StrictNumbers::No), QStringLiteral("%3"))),
                       columnPairs[c], err))
             return false;
     }
