@@ -72,6 +72,14 @@ qsizetype IndexOfAttrName(const QStringList& names, const QString& name)
     return -1;
 }
 
+bool TitleGoesToColumn(const QString& title, const QStringList& rowNames)
+{
+    for (const QString& row : rowNames)
+        if (SameAttrSpelling(row, title))
+            return false;
+    return true;
+}
+
 QString EncodePtypeName(const QString& padsName)
 {
     QString stored = padsName;
