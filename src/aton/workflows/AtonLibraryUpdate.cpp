@@ -369,7 +369,8 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
     for (const auto& row : attrs.rows)
         rowNames << row.first;
     const auto toColumn = [&](const NameValueRec& a) {
-        return mainKeys.contains(AttrNameKey(a.Name)) && TitleGoesToColumn(a.Name, rowNames);
+        const qsizetype c = mainKeys.indexOf(AttrNameKey(a.Name));
+        return c >= 0 && TitleGoesToColumn(a.Name, mainColumns.at(c), rowNames);
     };
 
     for (int c = 0; c < mainColumns.size(); ++c) {

@@ -121,16 +121,16 @@ void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, 
         if (IsNoValue(value, ignoredContent) && valuedKeys.contains(AttrNameKey(name)))
             continue;
         qsizetype column = columnOf.value(AttrNameKey(name), -1);
-        if (column >= 0) {
-            // A title spelt as one of the part type's attribute rows names that row, not the
-            // column of the same attribute beside it.
+        if (column >= 0 && !SameAttrSpelling(name, columns[column])) {
+            // A title spelt otherwise than the column and exactly as one of the part type's
+            // attribute rows names that row, not the column of the same attribute beside it.
             DbError err;
             Check(chunk.ReadAttrs(&err), err);
             QStringList rowNames;
             for (const HeldAttr& attr : std::as_const(match.attrs))
                 if (!attr.gone)
                     rowNames << attr.name;
-            if (!TitleGoesToColumn(name, rowNames))
+            if (!TitleGoesToColumn(name, columns[column], rowNames))
                 column = -1;
         }
         if (column >= 0 && columnsDone.contains(column))

@@ -3,7 +3,8 @@
 // sheet's index column) is matched with the part type whose library index column holds its key,
 // and each of its other values is compared with the part type's main-table column of that name or
 // else with its QX_Attributes row, names meeting as the back end compares them (AttrNameKey); a
-// title spelt exactly as one of the part type's rows is that row (TitleGoesToColumn).
+// title spelt exactly as one of the part type's rows, not as the column, is that row
+// (TitleGoesToColumn).
 // Every difference is one report line; in update mode the sheet value is written, all of a run in
 // one transaction. A row whose key several part types hold is left out: its values would land on
 // every one of them. The rows go to the back end a chunk at a time (UpdateChunk), so a run's round
