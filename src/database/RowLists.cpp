@@ -17,6 +17,57 @@ QString Place(qsizetype row, int column)
     return QStringLiteral(":r%1c%2").arg(row).arg(column);
 }
 
+// The text with each place "%<n>" of the statement's own (outside quoted names and texts) replaced
+// by fill(n); a place fill gives a null text for stays as it is. A name or text may hold "%1" (a
+// column "Derate%1"): it is the statement's name, never a place.
+QString FillPlaces(const QString& text, const std::function<QString(int)>& fill)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            // Up to the closing quote; a doubled quote inside stands for itself.
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype end = i + 1;
+            while (end < n) {
+                if (text.at(end) == close) {
+                    if (close != u']' && end + 1 < n && text.at(end + 1) == close) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end + 1, n);
+            out += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == u'%' && i + 1 < n && text.at(i + 1).isDigit()) {
+            qsizetype end = i + 1;
+            int number = 0;
+            while (end < n && text.at(end).isDigit() && number < 100000)
+                number = number * 10 + text.at(end++).digitValue();
+            const QString filled = fill(number);
+            if (!filled.isNull()) {
+                out += filled;
+                i = end;
+                continue;
+            }
+            out += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 } // namespace
 
 QVariant BoundListValue(const QVariant& value)
@@ -51,13 +102,14 @@ bool RowListStatement::Prepare(const QString& sql, const QString& item, int widt
     QStringList items;
     items.reserve(m_rows);
     for (qsizetype r = 0; r < m_rows; ++r) {
-        QString text = item;
-        // From the last place down, so that "%2" does not take the front of "%12".
-        for (int c = m_width - 1; c >= 0; --c)
-            text.replace(QStringLiteral("%") + QString::number(c + 2), Place(r, c));
-        items << text.replace(QStringLiteral("%1"), QString::number(r));
+        items << FillPlaces(item, [&](int place) {
+            if (place == 1)
+                return QString::number(r);
+            return place >= 2 && place < m_width + 2 ? Place(r, place - 2) : QString();
+        });
     }
-    return PrepareQuery(m_query, QString(sql).replace(QStringLiteral("%1"), items.join(QStringLiteral(", "))), err);
+    const QString list = items.join(QStringLiteral(", "));
+    return PrepareQuery(m_query, FillPlaces(sql, [&](int place) { return place == 1 ? list : QString(); }), err);
 }
 
 bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& others,

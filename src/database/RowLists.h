@@ -29,8 +29,9 @@ inline constexpr qsizetype kValuesPerStatement = 8192;
 // A statement over a list of rows of `width` values each: `sql` holds "%1" where the list goes and
 // each row of it is `item`, with "%1" the row's number in the chunk and "%2", "%3", ... the places
 // of its values ("(%1, %2, %3)" for a row of two values that carries its number, "%2" for a plain
-// "IN (...)" list). The places beyond the rows at hand are bound Null, so that one prepared
-// statement serves every chunk. Other named values of the statement are bound by RunAll. A value
+// "IN (...)" list). Only the places the statement itself holds are filled: a "%1" inside a quoted
+// name or text (a column "Derate%1") is part of that name. The places beyond the rows at hand are
+// bound Null, so that one prepared statement serves every chunk. Other named values of the statement are bound by RunAll. A value
 // is bound as BoundListValue makes it.
 class RowListStatement {
 public:

@@ -6,7 +6,7 @@
 // program's own workbook (Library to Excel) compares and writes nothing, with one changed cell it
 // writes that line and the part type's TIMESTAMP alone; the DxDatabook migration's Organize writes
 // each part type with the attribute lines of its library. A part type whose attribute is there
-// with an empty value keeps it. Run on a small library of our own in the layout of a real export
+// with an empty value keeps it. Names that hold "%1" or "%2" go every road as any other. Run on a small library of our own in the layout of a real export
 // and on the real exports of the samples (skipped when they are absent).
 
 #include "WorkbookUpdateFixture.h"
@@ -64,6 +64,11 @@ protected:
             {"the real export generator_part_type.p", QString(), QStringLiteral("generator_part_type.p"),
              {QStringLiteral("Manufacturer_Part_Number")}, QStringLiteral("Manufacturer_Part_Number"), QString(), QString(),
              QStringLiteral("AS6C1008-55PCN"), QStringLiteral("Description"), QStringLiteral("CMOS SRAM 1M")},
+            // Names that hold what a statement over a list of rows takes for its places ("%1", "%2").
+            {"a library of names holding %1 and %2", QStringLiteral("conversions/percent-names.p"), QString(),
+             {QStringLiteral("Derate%1"), QStringLiteral("Load%2")}, QStringLiteral("Derate%1"),
+             QStringLiteral("Input data contains 1 rows without indexes. Click OK if it is ok to ignore those lines."), QString(),
+             QStringLiteral("R10K_0402"), QStringLiteral("Load%2"), QStringLiteral("60%2")},
         };
         return sources;
     }
@@ -215,8 +220,15 @@ TEST_P(MainTableGapsRoads, EveryRoadWritesThePartTypesAsTheLibraryHasThem)
         SCOPED_TRACE(action == 0 ? "Compare" : "Update DB and PADS Library");
         LoadForUpdate(source.index, source.question, book, action);
         ExpectSharedIndexQuestion(source);
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+        // The rows left out for a shared index are said after the run; nothing else differs.
+        if (source.shared.isEmpty())
+            boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+        else
+            boxes.Expect(MsgAnswer::No, QStringLiteral("Comparison completed. The rows compared hold no differences."));
         update->cmdRun_Click();
+        if (!source.shared.isEmpty()) {
+            EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("\r\n") + source.shared)) << boxes.Last().text.toStdString();
+        }
         EXPECT_EQ(Dump(), stored);
         EXPECT_EQ(test::FolderBytes(libs), libraries);
     }
@@ -260,9 +272,13 @@ TEST_P(MainTableGapsRoads, EveryRoadWritesThePartTypesAsTheLibraryHasThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, MainTableGapsRoads, ::testing::Values(0, 1, 2, 3), [](const ::testing::TestParamInfo<int>& info) {
-    return std::string(info.param == 0 ? "OwnLibrary" : info.param == 1 ? "OV7725" : info.param == 2 ? "DrlPassives" : "Generator");
-});
+std::string SourceName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"OwnLibrary", "OV7725", "DrlPassives", "Generator", "PercentNames"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(, MainTableGapsRoads, ::testing::Values(0, 1, 2, 3, 4), SourceName);
 
 } // namespace
 } // namespace korvane

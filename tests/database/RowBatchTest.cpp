@@ -257,5 +257,49 @@ TEST(RowListStatement, ItemsOfSeveralValuesTakeThemInOrder)
     EXPECT_EQ(names, (QStringList{"0=old", "1=one", "2=old", "3=old", "4=four", "5=old", "6=old", "7=", "8=old", "9=old"}));
 }
 
+// A name or a text may hold what looks like a place of the list ("%1", "%2"): only the places the
+// statement itself holds are filled, in the list's item as in the statement, so that a column
+// "Derate%1" is written and read as any other, on both engines.
+TEST(RowListStatement, NamesAndTextsHoldingPercentPlacesAreNoPlaces)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    const QString derate = QuoteIdent(QStringLiteral("Derate%1"));
+    const QString odd = QuoteIdent(QStringLiteral("Odd%2`%1"));
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TABLE Names (k INTEGER, ") + derate + QStringLiteral(" VARCHAR(50), ")
+                                            + odd + QStringLiteral(" VARCHAR(50))")));
+    for (int k = 0; k < 5; ++k)
+        ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Names (k) VALUES (:k)"), {{QStringLiteral(":k"), k}}));
+    {
+        SqlTransaction tx(adoConn(), WriteScope());
+        ASSERT_TRUE(tx.IsActive());
+        RowListStatement list(adoConn());
+        DbError err;
+        ASSERT_TRUE(list.Prepare(QStringLiteral("WITH w (k, v) AS (VALUES %1) UPDATE Names SET ") + derate
+                                     + QStringLiteral(" = w.v, ") + odd
+                                     + QStringLiteral(" = '%1 and %2' FROM w WHERE Names.k = w.k"),
+                                 QStringLiteral("(CAST(%2 AS BIGINT), %3)"), 2, 2, &err))
+            << err.description.toStdString();
+        ASSERT_TRUE(list.RunAll({1, QStringLiteral("a%1"), 3, QStringLiteral("%2"), 4, QStringLiteral("c")}, {}, {}, &err))
+            << err.description.toStdString();
+        ASSERT_TRUE(tx.Commit());
+    }
+    QStringList read;
+    DbError err;
+    ASSERT_TRUE(RunOverValues(adoConn(),
+                              QStringLiteral("SELECT k, ") + derate + QStringLiteral(", ") + odd
+                                  + QStringLiteral(" FROM Names WHERE k IN (%1) AND ") + derate
+                                  + QStringLiteral(" <> '%1' ORDER BY k"),
+                              {0, 1, 3, 4}, {},
+                              [&](qsizetype, QSqlQuery& q) {
+                                  while (q.next())
+                                      read << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+                                  return true;
+                              },
+                              &err))
+        << err.description.toStdString();
+    EXPECT_EQ(read, (QStringList{"1|a%1|%1 and %2", "3|%2|%1 and %2", "4|c|%1 and %2"}));
+}
+
 } // namespace
 } // namespace korvane

@@ -363,13 +363,22 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
     const qint64 ptypeId = found.id;
     QList<QVariant> mainValues = found.mainValues;
     const QList<const NameValueRec*> taken = Taken(part);
+    // A record's attribute spelt as one of the part type's rows is that row, not the main-table
+    // column of the same attribute beside it.
+    QStringList rowNames;
+    for (const auto& row : attrs.rows)
+        rowNames << row.first;
+    const auto toColumn = [&](const NameValueRec& a) {
+        const qsizetype c = mainKeys.indexOf(AttrNameKey(a.Name));
+        return c >= 0 && TitleGoesToColumn(a.Name, mainColumns.at(c), rowNames);
+    };
 
     for (int c = 0; c < mainColumns.size(); ++c) {
         if (mainKeys.at(c) == itemCodeKey)
             continue;
         for (const NameValueRec* attr : taken) {
             const NameValueRec& a = *attr;
-            if (AttrNameKey(a.Name) != mainKeys.at(c))
+            if (AttrNameKey(a.Name) != mainKeys.at(c) || !toColumn(a))
                 continue;
             const QVariant field = mainValues.at(c);
             QString old;
@@ -421,7 +430,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
         for (const NameValueRec* attr : taken) {
             const NameValueRec& a = *attr;
             const QString key = AttrNameKey(a.Name);
-            if (key == keyColumnKey || mainKeys.contains(key))
+            if (key == keyColumnKey || toColumn(a))
                 continue;
             if (!attrs.anyRow) {
                 differs = true;
@@ -433,13 +442,9 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                     Report(OldLine(ptypeName, a.Name, QString(), a.Value));
                 continue;
             }
-            const QPair<QString, QString>* row = nullptr;
-            for (const auto& r : attrs.rows) {
-                if (AttrNameKey(r.first) == key) {
-                    row = &r;
-                    break;
-                }
-            }
+            // The row spelt as the attribute, else the first of its name in another spelling.
+            const qsizetype at = FindAttrSpelling(rowNames, a.Name);
+            const QPair<QString, QString>* row = at >= 0 ? &attrs.rows.at(at) : nullptr;
             if (row) {
                 if (row->second == a.Value)
                     continue;

@@ -27,7 +27,8 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
 // per part-type name newly reported without it). `fields` is replaced by the records' attribute
 // names with `allFields`, and taken from them when it is empty. Names meet as the back end compares
 // them (AttrNameKey: letter case aside, "." as "__"): a field is the Parttypes column of its name in
-// any letter case, an attribute the QX_Attributes row of its name in any case, and a record's
+// any letter case unless the record spells it otherwise than the column and the part type holds a
+// row of exactly that spelling (TitleGoesToColumn), an attribute the QX_Attributes row of its name in any case, and a record's
 // attribute that repeats another of its names in other case is passed over. A record whose value
 // for the library column moves its part type into another library writes under that library's lock
 // too. A key column that is not a Parttypes column, or a failing query, shows "Error <n>

@@ -22,6 +22,7 @@
 #include "library/formats/PartTypeAsciiWriter.h"
 #include "library/manage/IniLibList.h"
 #include "library/manage/LibExport.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/PadsSessions.h"
 
 #include <QFileInfo>
@@ -36,13 +37,73 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The part-decal, CAE-decal and line file endings of a library of that PADS version.
 QStringList CopiedLibraryExtensions(const QString& padsVersion)
 {
-    const QString word = padsVersion.trimmed().startsWith(QLatin1String("2007")) ? QStringLiteral("07") : QStringLiteral("9");
-    return {QStringLiteral(".pd") + word, QStringLiteral(".ld") + word, QStringLiteral(".ln") + word};
+    const QString word = LibraryVersionWord(padsVersion);
+    return {LibraryFileExtension(PadsLibraryItemKind::PcbDecals, word), LibraryFileExtension(PadsLibraryItemKind::CaeDecals, word),
+            LibraryFileExtension(PadsLibraryItemKind::Lines, word)};
 }
 
 QString StatusText(const PadsStatus& status)
 {
     return QStringLiteral("Error ") + QString::number(status.number) + QLatin1Char(' ') + status.description;
+}
+
+// Makes the target library of "Load to library": the source's decals and lines and no part types,
+// whole or not at all. A file of a kind the source does not have is a library without items of
+// that kind: nothing to copy, and the target keeps the empty file the creation writes. The files are
+// first copied beside the target (".copy"), so that a source file that cannot be read or a folder
+// that takes no file stops before the library is created or listed; a creation that fails takes
+// back the files of the target that were not there before. Each failure has its box; false then.
+bool MakeTargetLibrary(ILogicApplication& logic, const QString& source, const QString& target)
+{
+    const QStringList extensions = CopiedLibraryExtensions(logic.Version());
+    const QStringList all =
+        QStringList{LibraryFileExtension(PadsLibraryItemKind::PartTypes, LibraryVersionWord(logic.Version()))} + extensions;
+    QStringList before;
+    for (const QString& extension : all)
+        if (FileExists(target + extension) || FolderExists(target + extension))
+            before << extension;
+    QStringList copies;
+    const auto takeBack = [&] {
+        for (const QString& copy : std::as_const(copies))
+            DeleteFileIfExists(copy);
+        for (const QString& extension : all)
+            if (!before.contains(extension))
+                DeleteFileIfExists(target + extension);
+    };
+    const QString left = before.isEmpty() ? QStringLiteral(" The library '") + target + QStringLiteral("' was not made.")
+                                          : QStringLiteral(" The library '") + target + QStringLiteral("' was left as it was.");
+    for (const QString& extension : extensions) {
+        const QString from = source + extension;
+        if (!FileExists(from) && !FolderExists(from))
+            continue;
+        copies << target + extension + QStringLiteral(".copy");
+        if (!CopyFileByApi(from, copies.last(), true)) {
+            takeBack();
+            MsgBox(QStringLiteral("Could not copy '") + from + QStringLiteral("' to '") + target + extension
+                   + QStringLiteral("'.") + left + QStringLiteral(" Please check and retry."));
+            return false;
+        }
+    }
+    if (const PadsStatus created = logic.CreateLibrary(target, true); !created) {
+        takeBack();
+        MsgBox(QStringLiteral("Could not create the library '") + target + QStringLiteral("': ") + StatusText(created)
+               + QStringLiteral(".") + left);
+        return false;
+    }
+    // The copies replace the empty files of their kinds.
+    for (const QString& copy : std::as_const(copies)) {
+        const QString file = copy.chopped(QStringLiteral(".copy").size());
+        if (!CopyFileByApi(copy, file, true)) {
+            for (const QString& made : std::as_const(copies))
+                DeleteFileIfExists(made);
+            MsgBox(QStringLiteral("Could not copy '") + copy + QStringLiteral("' to '") + file
+                   + QStringLiteral("'. The library '") + target
+                   + QStringLiteral("' is made without the items of that file. Please check and retry."));
+            return false;
+        }
+        DeleteFileIfExists(copy);
+    }
+    return true;
 }
 
 } // namespace
@@ -314,18 +375,8 @@ void frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click()
                       MsgButtons::YesNo)
                    != MsgAnswer::Yes)
             return;
-        if (const PadsStatus created = logic->CreateLibrary(target, true); !created) {
-            MsgBox(QStringLiteral("Could not create the library '") + target + QStringLiteral("': ") + StatusText(created)
-                   + QStringLiteral("."));
+        if (!MakeTargetLibrary(*logic, source, target))
             return;
-        }
-        for (const QString& extension : extensions) {
-            if (!CopyFileByApi(source + extension, target + extension, true)) {
-                MsgBox(QStringLiteral("Could not copy '") + source + extension + QStringLiteral("' to '") + target + extension
-                       + QStringLiteral("'. Please check and retry."));
-                return;
-            }
-        }
     }
     const auto refreshed = logic->Libraries();
     const auto destination = refreshed ? refreshed->Item(txbNewlib) : nullptr;

@@ -120,7 +120,19 @@ void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, 
         const QString& value = row.Attributes[k].Value;
         if (IsNoValue(value, ignoredContent) && valuedKeys.contains(AttrNameKey(name)))
             continue;
-        const qsizetype column = columnOf.value(AttrNameKey(name), -1);
+        qsizetype column = columnOf.value(AttrNameKey(name), -1);
+        if (column >= 0 && !SameAttrSpelling(name, columns[column])) {
+            // A title spelt otherwise than the column and exactly as one of the part type's
+            // attribute rows names that row, not the column of the same attribute beside it.
+            DbError err;
+            Check(chunk.ReadAttrs(&err), err);
+            QStringList rowNames;
+            for (const HeldAttr& attr : std::as_const(match.attrs))
+                if (!attr.gone)
+                    rowNames << attr.name;
+            if (!TitleGoesToColumn(name, columns[column], rowNames))
+                column = -1;
+        }
         if (column >= 0 && columnsDone.contains(column))
             continue;
         if (column >= 0) {
@@ -193,6 +205,18 @@ void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, 
     }
 }
 
+// The part types a shared key finds as the lists of left-out rows name them ("<part type>
+// (<library>)"), and the text that tells one set of them from another.
+QString NameMatches(const QList<HeldPtype*>& matches, QStringList& ptypes)
+{
+    QStringList ids;
+    for (const HeldPtype* match : matches) {
+        ids << QString::number(match->id);
+        ptypes << QStringLiteral("%1 (%2)").arg(match->name, match->library);
+    }
+    return ids.join(u',');
+}
+
 } // namespace
 
 bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, const QStringList& keys,
@@ -210,36 +234,30 @@ bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, con
             const QList<HeldPtype*> matches = chunk.MatchesOf(i - first);
             if (matches.size() < 2)
                 continue;
-            QStringList ids;
             QStringList ptypes;
-            for (const HeldPtype* match : matches) {
-                ids << QString::number(match->id);
-                ptypes << QStringLiteral("%1 (%2)").arg(match->name, match->library);
-            }
-            const QString found = ids.join(u',');
+            const QString found = NameMatches(matches, ptypes);
             const auto known = byPtypes.constFind(found);
             if (known != byPtypes.cend()) {
                 ++shared[*known].rows;
+                shared[*known].places << i;
                 continue;
             }
             byPtypes.insert(found, shared.size());
-            shared.append(SharedIndexKey{keys.at(i), ptypes, 1});
+            shared.append(SharedIndexKey{keys.at(i), ptypes, 1, {i}});
         }
     }
     return true;
 }
 
-QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared)
+QStringList SharedIndexKeyLines(const QList<SharedIndexKey>& shared)
 {
     // Keys and part types enough to find them, in a box that fits the screen.
     constexpr qsizetype kNamed = 20;
     constexpr qsizetype kPtypesNamed = 5;
-    qsizetype rowCount = 0;
     QStringList lines;
     for (const SharedIndexKey& key : shared) {
-        rowCount += key.rows;
         if (lines.size() >= kNamed)
-            continue;
+            break;
         QString line = key.key + QStringLiteral(": ") + key.ptypes.mid(0, kPtypesNamed).join(QStringLiteral(", "));
         if (key.ptypes.size() > kPtypesNamed)
             line += QStringLiteral(" and %1 more").arg(key.ptypes.size() - kPtypesNamed);
@@ -247,6 +265,15 @@ QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey
     }
     if (shared.size() > kNamed)
         lines << QStringLiteral("and %1 more.").arg(shared.size() - kNamed);
+    return lines;
+}
+
+QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared)
+{
+    qsizetype rowCount = 0;
+    for (const SharedIndexKey& key : shared)
+        rowCount += key.rows;
+    const QStringList lines = SharedIndexKeyLines(shared);
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("%1 rows of the sheet are left out: the part types of the library share their index "
                           "attribute '%2', so the values of each of those rows would be written to all part types of "
@@ -317,8 +344,7 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                        QStringLiteral("Shared indexes..."))
                 != MsgAnswer::OK)
                 return false;
-            for (const SharedIndexKey& key : std::as_const(shared))
-                result.leftOut << key.key;
+            result.leftOut << shared;
         }
     }
     if (progress) {
@@ -355,9 +381,13 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
         QSet<qint64> changedIds;
         for (const ChangedPtype& changed : std::as_const(result.changed))
             changedIds.insert(changed.id);
-        QSet<QString> leftOut;
-        for (const QString& key : std::as_const(result.leftOut))
-            leftOut.insert(NameKeyNoCase(key));
+        // The rows the user agreed to leave out, and the keys found shared since by the part
+        // types they find.
+        QSet<qsizetype> agreed;
+        for (const SharedIndexKey& key : std::as_const(result.leftOut))
+            for (const qsizetype place : key.places)
+                agreed.insert(place);
+        QHash<QString, qsizetype> sharedSince;
         for (qsizetype first = 0; first < rows.size(); first += UpdateChunk::kKeysPerChunk) {
             DbError err;
             Check(chunk.LookUp(keys, first, &err), err);
@@ -367,13 +397,20 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                     progress->SetValue(static_cast<int>(i));
                 const QList<HeldPtype*> matches = chunk.MatchesOf(i - first);
                 // A key that several part types share (one another user gave since the question
-                // too) would lay this row's values on every one of them.
-                if (matches.size() > 1) {
-                    if (!leftOut.contains(NameKeyNoCase(rows[i].ItemCode))) {
-                        leftOut.insert(NameKeyNoCase(rows[i].ItemCode));
-                        result.leftOut << rows[i].ItemCode;
+                // too) would lay this row's values on every one of them. A row the user's OK left
+                // out stays out, whatever its key finds now.
+                const bool agreedOut = agreed.contains(i);
+                if (!agreedOut && matches.size() > 1) {
+                    QStringList ptypes;
+                    const QString found = NameMatches(matches, ptypes);
+                    if (const auto known = sharedSince.constFind(found); known != sharedSince.cend()) {
+                        ++result.leftOut[*known].rows;
+                        result.leftOut[*known].places << i;
+                    } else {
+                        sharedSince.insert(found, result.leftOut.size());
+                        result.leftOut.append(SharedIndexKey{rows[i].ItemCode, ptypes, 1, {i}});
                     }
-                } else if (matches.size() == 1) {
+                } else if (!agreedOut && matches.size() == 1) {
                     CompareRow(rows[i], *matches.first(), columns, columnOf, numberColumns, update, ignoredContent,
                                chunk, result, changedIds);
                 }

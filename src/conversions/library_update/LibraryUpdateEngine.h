@@ -2,7 +2,9 @@
 // The engine of the library update from a sheet: every loaded row (AtonPartRec, keyed by the
 // sheet's index column) is matched with the part type whose library index column holds its key,
 // and each of its other values is compared with the part type's main-table column of that name or
-// else with its QX_Attributes row, names meeting as the back end compares them (AttrNameKey).
+// else with its QX_Attributes row, names meeting as the back end compares them (AttrNameKey); a
+// title spelt exactly as one of the part type's rows, not as the column, is that row
+// (TitleGoesToColumn).
 // Every difference is one report line; in update mode the sheet value is written, all of a run in
 // one transaction. A row whose key several part types hold is left out: its values would land on
 // every one of them. The rows go to the back end a chunk at a time (UpdateChunk), so a run's round
@@ -30,6 +32,14 @@ struct ChangedPtype {
     friend bool operator==(const ChangedPtype&, const ChangedPtype&) = default;
 };
 
+// A key of the sheet that several part types hold in the library index column.
+struct SharedIndexKey {
+    QString key;        // as the first of its rows gives it
+    QStringList ptypes; // "<part type> (<library>)", in QX_ID order
+    qsizetype rows = 0; // the sheet rows of that key (in any letter case the index compares alike)
+    QList<qsizetype> places; // those rows' places in the keys asked for
+};
+
 // What the run of the engine gives back.
 struct LibraryUpdateResult {
     // False when the run did not take place (a refused index attribute, no rows) or, in update
@@ -43,15 +53,9 @@ struct LibraryUpdateResult {
     QList<QStringList> fields;
     // Every matched part type that received a line, in the order of its first line.
     QList<ChangedPtype> changed;
-    // The keys of the rows left out because several part types hold them, in row order.
-    QStringList leftOut;
-};
-
-// A key of the sheet that several part types hold in the library index column.
-struct SharedIndexKey {
-    QString key;        // as the first of its rows gives it
-    QStringList ptypes; // "<part type> (<library>)", in QX_ID order
-    qsizetype rows = 0; // the sheet rows of that key (in any letter case the index compares alike)
+    // The keys whose rows were left out because several part types hold them: those the user
+    // agreed to leave out, then those another user gave a second part type since, in row order.
+    QList<SharedIndexKey> leftOut;
 };
 
 // The keys of `keys` that several part types hold in `indexColumn`, as the back end compares them,
@@ -62,6 +66,9 @@ bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, con
 // The question that names them before anything is compared or written: the first 20 keys, each
 // with its first 5 part types, and how many more there are.
 QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared);
+// The lines that name keys in a box: "<key>: <part types>" for the first 20 keys, each with its
+// first 5 part types, and how many more there are.
+QStringList SharedIndexKeyLines(const QList<SharedIndexKey>& shared);
 
 // Where the engine reports its progress text ("10 of 25 processed.").
 using ProgressText = std::function<void(const QString&)>;
@@ -78,7 +85,8 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
 // The comparison itself on the attribute columns `columns`. First the keys that several part
 // types hold are named in the OK/Cancel question SharedIndexKeysText ("Shared indexes..."): Cancel
 // ends the run with nothing compared or written (false), OK leaves their rows out (`leftOut`), as
-// the run does with a key another user gave a second part type since. Sets each row's Found,
+// the run does with a key another user gave a second part type since. A row the user agreed to
+// leave out stays out even when its key is no longer shared by then. Sets each row's Found,
 // Changed, PtypeID, PtypeName and LibraryName (its one match) and appends the match to PtypeIDs
 // when it received a line. A main-table value reads as the sheet says it: "---" where the part
 // type has no such attribute (the column holds "---" or Null, IsNoAttrInColumn), so a sheet's "---"

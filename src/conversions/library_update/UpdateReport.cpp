@@ -5,6 +5,7 @@
 #include "common/PathHelpers.h"
 #include "common/TextFiles.h"
 #include "common/workbook/Workbook.h"
+#include "library/formats/PtypeRecords.h"
 
 namespace korvane {
 
@@ -29,6 +30,36 @@ QString UpdateReportBoxText(const QStringList& lines, bool update)
              + lines.join(QStringLiteral("\r\n"));
     return QStringLiteral("List of ") + label + QStringLiteral("is longer than 20. Click 'Yes' to show the complete list")
          + QStringLiteral("\r\n") + QStringLiteral(" 20 shown:") + lines.mid(0, 20).join(QStringLiteral("\r\n"));
+}
+
+QString LeftOutReportBoxText(const QStringList& lines, bool update, const QString& indexAttr,
+                             const QList<SharedIndexKey>& leftOut)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    qsizetype rows = 0;
+    for (const SharedIndexKey& key : leftOut)
+        rows += key.rows;
+    const QString head = lines.size() > 1
+                           ? UpdateReportBoxText(lines, update)
+                           : QStringLiteral("Comparison completed. The rows compared hold no differences. Click 'Yes' to "
+                                            "show the complete list of the rows left out");
+    return head + crlf + crlf
+         + QStringLiteral("%1 rows of the sheet were left out, nothing compared or written for them: the part types of the "
+                          "library share their index attribute '%2':")
+               .arg(rows)
+               .arg(DecodeAttrName(indexAttr))
+         + crlf + SharedIndexKeyLines(leftOut).join(crlf);
+}
+
+QList<QStringList> LeftOutReportFields(const QList<SharedIndexKey>& leftOut)
+{
+    QList<QStringList> fields;
+    if (leftOut.isEmpty())
+        return fields;
+    fields << QStringList() << QStringList{QStringLiteral("Index left out"), QStringLiteral("Part types sharing it")};
+    for (const SharedIndexKey& key : leftOut)
+        fields << QStringList{key.key, key.ptypes.join(QStringLiteral(", "))};
+    return fields;
 }
 
 bool WriteUpdateReport(const QStringList& lines, const QList<QStringList>& fieldRows, QString& textPath,

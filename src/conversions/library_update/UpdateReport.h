@@ -2,6 +2,9 @@
 // The report of a library update run: the box that lists the differences, the tab-separated text
 // file "$$$updatereport<n>.txt" in the temporary folder and the report workbook beside it.
 
+#include "conversions/library_update/LibraryUpdateEngine.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +21,17 @@ QString FindFreeFilename();
 // "is longer than 20" form with the first 20. `update` picks the label "updated Parttypes" over
 // " Parttypes with differences ".
 QString UpdateReportBoxText(const QStringList& lines, bool update);
+
+// The box of a run that left rows out (whose key several part types hold): the differences as
+// UpdateReportBoxText gives them (`lines`, header first), or without any that the rows compared hold
+// none, then how many rows were left out with their keys and part types as the question names them
+// (SharedIndexKeyLines). "Yes" shows the complete list, the rows left out included.
+QString LeftOutReportBoxText(const QStringList& lines, bool update, const QString& indexAttr,
+                             const QList<SharedIndexKey>& leftOut);
+// The fields of the report's part that names every row left out, after the differences: an empty
+// line, the header "Index left out", "Part types sharing it", then each key with all its part
+// types.
+QList<QStringList> LeftOutReportFields(const QList<SharedIndexKey>& leftOut);
 
 // Writes the lines (header first, CR LF) to number 0, or to the first free number when number 0
 // cannot be replaced, and the report workbook "$$$updatereport<n>.xlsx" beside it from `fields`

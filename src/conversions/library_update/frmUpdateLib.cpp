@@ -35,6 +35,17 @@ bool ToInt(const QString& text, int& value)
     return ok;
 }
 
+// The index cell the user clicked last (its column and titles row), kept for each use of the
+// window apart: the library update's, and the linked-data load's, whose sheets are others.
+QString IndexColumnKey(bool linkedData)
+{
+    return linkedData ? QStringLiteral("LinkedDataExcIdx") : QStringLiteral("UpdLibExcIdx");
+}
+QString TitlesRowKey(bool linkedData)
+{
+    return linkedData ? QStringLiteral("LinkedDataTitlesRow") : QStringLiteral("UpdLibTitlesRow");
+}
+
 } // namespace
 
 frmUpdateLib::frmUpdateLib(const Services& services, QObject* parent)
@@ -55,14 +66,7 @@ void frmUpdateLib::Form_Load()
 {
     m_loadDone = true;
     strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
-    if (int v = 0; ToInt(GetPrefValue(QStringLiteral("UpdLibExcIdx")), v)) {
-        intIdxCol = v;
-        txbCodeColumn = QString::number(v);
-    }
-    if (int v = 0; ToInt(GetPrefValue(QStringLiteral("UpdLibTitlesRow")), v)) {
-        lngTitlesRow = v;
-        txbTitlesRow = QString::number(v);
-    }
+    ReadIndexCell();
     txbIgnoredAttribute_Change(GetPrefValue(QStringLiteral("IgnoredAttribute")));
     if (txbIgnoredAttribute.isEmpty())
         txbIgnoredAttribute_Change(QStringLiteral("---"));
@@ -78,10 +82,30 @@ void frmUpdateLib::Form_Load()
     emit changed();
 }
 
+void frmUpdateLib::ReadIndexCell()
+{
+    // A value that is no number (or none) leaves column or row 0 and its box empty.
+    m_cellReadFor = bLoaddata;
+    int column = 0;
+    const bool hasColumn = ToInt(GetPrefValue(IndexColumnKey(bLoaddata)), column);
+    intIdxCol = hasColumn ? column : 0;
+    txbCodeColumn = hasColumn ? QString::number(column) : QString();
+    int row = 0;
+    const bool hasRow = ToInt(GetPrefValue(TitlesRowKey(bLoaddata)), row);
+    lngTitlesRow = hasRow ? row : 0;
+    txbTitlesRow = hasRow ? QString::number(row) : QString();
+}
+
 void frmUpdateLib::Form_Activate()
 {
-    if (!m_loadDone)
+    if (!m_loadDone) {
         Form_Load();
+    } else if (m_cellReadFor != bLoaddata) {
+        // The linked-data window took the open library update over: the rows
+        // loaded for the other use and its index cell are not this one's.
+        DropLoadedRows();
+        ReadIndexCell();
+    }
     Label7.clear();
     txbTblNmVisible = bLoaddata;
     ReadIndexAttr();
@@ -267,8 +291,8 @@ void frmUpdateLib::vbG_CellClick(int row, int column)
     markColumn = column;
     strExcIdxTitle = text;
     txbEIndex = text;
-    SetPrefValue(QStringLiteral("UpdLibExcIdx"), QString::number(column));
-    SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QString::number(row));
+    SetPrefValue(IndexColumnKey(bLoaddata), QString::number(column));
+    SetPrefValue(TitlesRowKey(bLoaddata), QString::number(row));
     cmdLoadEnabled = true;
     emit changed();
 }
@@ -538,7 +562,9 @@ void frmUpdateLib::cmdRun_Click()
         SaveChangedPtypesToPads(result.changed);
         prg.SetValue(0);
     }
-    if (result.lines.isEmpty()) {
+    // Rows left out because several part types share their key are said as the differences are,
+    // every one of them in the report.
+    if (result.lines.isEmpty() && result.leftOut.isEmpty()) {
         MsgBox(QStringLiteral("Comparison completed. No differences found."));
         prg.SetValue(0);
         emit changed();
@@ -548,7 +574,14 @@ void frmUpdateLib::cmdRun_Click()
     lines.prepend(kUpdateReportHeader);
     QList<QStringList> fields = result.fields;
     fields.prepend(kUpdateReportHeader.split(QLatin1Char('\t')));
-    if (MsgBox(UpdateReportBoxText(lines, bUpdate), MsgButtons::YesNo, QStringLiteral("Report")) != MsgAnswer::Yes) {
+    const QString box = result.leftOut.isEmpty()
+                          ? UpdateReportBoxText(lines, bUpdate)
+                          : LeftOutReportBoxText(lines, bUpdate, txbCurrentIndex, result.leftOut);
+    for (const QStringList& leftOut : LeftOutReportFields(result.leftOut)) {
+        lines << leftOut.join(QLatin1Char('\t'));
+        fields << leftOut;
+    }
+    if (MsgBox(box, MsgButtons::YesNo, QStringLiteral("Report")) != MsgAnswer::Yes) {
         prg.SetValue(0);
         emit changed();
         return;

@@ -125,6 +125,8 @@ private:
         bool operator==(const LoadedSource&) const = default;
     };
 
+    // The stored index column and titles row of the window's use (library update or linked data).
+    void ReadIndexCell();
     bool ReadWorkbook(workbook::Workbook& book, bool showError);
     bool OpenWorkbook(const QString& path, workbook::Workbook& book, bool showError);
     LoadedSource ShownSource() const { return {strWorkbookPath, lngTitlesRow, intIdxCol}; }
@@ -139,6 +141,7 @@ private:
 
     Services m_services;
     bool m_loadDone = false;
+    bool m_cellReadFor = false; // the bLoaddata the stored index cell was read for
     std::optional<LoadedSource> m_loadedFrom;
     qint64 m_keyedRows = 0; // of the rows loaded from m_loadedFrom
 };

@@ -72,6 +72,16 @@ qsizetype IndexOfAttrName(const QStringList& names, const QString& name)
     return -1;
 }
 
+bool TitleGoesToColumn(const QString& title, const QString& column, const QStringList& rowNames)
+{
+    if (SameAttrSpelling(title, column))
+        return true;
+    for (const QString& row : rowNames)
+        if (SameAttrSpelling(row, title))
+            return false;
+    return true;
+}
+
 QString EncodePtypeName(const QString& padsName)
 {
     QString stored = padsName;

@@ -67,6 +67,12 @@ qsizetype FindAttrSpelling(const QList<NameValueRec>& attrs, const QString& name
 QString WrittenAttrName(const NameValueRec& attr);
 // The place of the first of `names` that is the attribute `name`; -1 when none is.
 qsizetype IndexOfAttrName(const QStringList& names, const QString& name);
+// Whether a title (a sheet's column, a record's attribute) that names the attribute of the
+// main-table column `column` goes to that column for a part type whose attribute rows are spelt
+// `rowNames`. A part type may hold the attribute in the column ("Value") and another spelling of it
+// as a row ("VALUE"): a title spelt as the column is the column, one spelt exactly as one of the
+// rows names that row, and any other spelling goes to the column.
+bool TitleGoesToColumn(const QString& title, const QString& column, const QStringList& rowNames);
 // Part-type names: a double quote is stored as "__", then an apostrophe as "_/_", so that a name
 // can stand in SQL texts and file names. The encoding is one-way.
 QString EncodePtypeName(const QString& padsName);

@@ -295,6 +295,74 @@ TEST_F(AtonLibraryUpdateTest, NamesInAnotherLetterCaseAreTheStoredAttribute)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// A part type may hold an attribute in a main-table column ("Tolerance", here "---": it has none
+// there) and another spelling of it as a row ("TOLERANCE"): a record's attribute spelt as the row
+// is compared with and written into the row, the column kept; only a spelling no row has goes to the
+// column.
+TEST_F(AtonLibraryUpdateTest, AnAttributeSpeltAsARowBesideTheColumnIsThatRow)
+{
+    const struct {
+        const char* what;
+        QList<NameValueRec> attrs;
+        QStringList lines;
+        QString row;    // TOLERANCE afterwards (write on)
+        QString column; // Tolerance afterwards (write on)
+    } cases[] = {
+        {"the row as the back end holds it", {A(QStringLiteral("TOLERANCE"), QStringLiteral("10%"))}, {}, "10%", "---"},
+        {"a changed row", {A(QStringLiteral("TOLERANCE"), QStringLiteral("12%"))},
+         {QStringLiteral("P2:\tTOLERANCE\tOld: 10%\tNew: 12%")}, "12%", "---"},
+        {"the column's own spelling", {A(QStringLiteral("Tolerance"), QStringLiteral("7%"))},
+         {QStringLiteral("P2:\tTolerance\tOld (missing)\tNew: 7%")}, "10%", "7%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool write : {false, true}) {
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET Tolerance = '---' WHERE QX_PTypeName = 'P2'")));
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 2")));
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                               "VALUES (2, 'TOLERANCE', '10%')")));
+            QList<AtonPartRec> parts{Part(QStringLiteral("K2"), c.attrs)};
+            QStringList fields{QStringLiteral("Tolerance")};
+            QStringList report, matching;
+            qint32 matches = 0;
+            UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, write, true, matching, false);
+            EXPECT_EQ(report, c.lines) << write;
+            EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 2 AND AttributeName = 'TOLERANCE'")),
+                      write ? c.row : QStringLiteral("10%"));
+            EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'")), write ? c.column : QStringLiteral("---"));
+            EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 2")), QStringLiteral("1"));
+        }
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// Names may hold what a statement over a list of rows takes for its places: a main-table column
+// "Derate%1" and an attribute "Load%2" are looked up, compared and written as any other.
+TEST_F(AtonLibraryUpdateTest, NamesHoldingPercentPlacesAreComparedAndWritten)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN ") + QuoteIdent(QStringLiteral("Derate%1"))
+                                            + QStringLiteral(" VARCHAR(255)")));
+    for (const bool write : {false, true}) {
+        QList<AtonPartRec> parts{Part(QStringLiteral("K6"), {A(QStringLiteral("Derate%1"), QStringLiteral("80%1")),
+                                                             A(QStringLiteral("Load%2"), QStringLiteral("%2"))})};
+        QStringList fields{QStringLiteral("Derate%1"), QStringLiteral("Load%2")};
+        QStringList report, matching;
+        qint32 matches = 0;
+        EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, write, true, matching,
+                                      false),
+                  1);
+        EXPECT_EQ(report, (QStringList{QStringLiteral("P6:\tDerate%1\tOld: \tNew: 80%1"),
+                                       QStringLiteral("P6:\tLoad%2\tOld: \tNew: %2")}))
+            << write;
+        EXPECT_EQ(Value(QStringLiteral("SELECT ") + QuoteIdent(QStringLiteral("Derate%1"))
+                        + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = 'P6'")),
+                  write ? QStringLiteral("80%1") : QStringLiteral("<null>"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 6")),
+                  write ? QStringLiteral("%2") : QStringLiteral("<no row>"));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 // A value for the library column moves the part type into that library: it is written under that
 // library's lock too (the write rules refuse it otherwise), so it waits for a load of the library as
 // any save of one of its part types does; the wait cancelled, nothing is written and nothing more

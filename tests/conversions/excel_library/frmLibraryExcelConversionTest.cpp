@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <iostream>
 #include <ostream>
 
 namespace korvane {
@@ -568,6 +570,128 @@ TEST_F(LoadToLibraryTest, FailedStepsNameTheStepAndNeverSayLoadCompleted)
     form->cmdCreateCopyAndLoad_Click();
     for (const test::ShownBox& box : boxes.Shown())
         EXPECT_NE(box.text, QStringLiteral("Load completed."));
+}
+
+// A library without a file of some kind holds no items of that kind (as `padssim lib add` makes
+// the libraries of the samples): "Load to library" into a new name copies the files there are and
+// imports, and the new library has no items of the other kinds. Each sample library is loaded into a
+// new name as a user would, the part types of its export imported.
+TEST_F(LoadToLibraryTest, ASourceWithoutAFileOfAKindIsALibraryWithoutItemsOfThatKind)
+{
+    struct Source {
+        QString name;
+        QStringList exports; // the export files of the library: fixture "other" (none), or samples
+    };
+    const QList<Source> sources{
+        {QStringLiteral("other"), {}},
+        {QStringLiteral("ov7725"), {QStringLiteral("OV7725_SCH.p"), QStringLiteral("OV7725_PCB.d")}},
+        {QStringLiteral("drl_passives"), {QStringLiteral("drl_passives.p"), QStringLiteral("drl_passives.c")}},
+        {QStringLiteral("generator"), {QStringLiteral("generator_part_type.p")}},
+    };
+    const QString ini = programFolder + QStringLiteral("/powerlogic.ini");
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name.toStdString());
+        QString partTypes = pFile;
+        bool absent = false;
+        for (const QString& file : source.exports) {
+            const QString sample = test::SamplePath(file);
+            absent = absent || sample.isEmpty();
+            if (sample.isEmpty())
+                break;
+            const QString exported = libs + u'/' + source.name + file.mid(file.lastIndexOf(u'.'));
+            test::WriteBytes(exported, test::ReadBytes(sample));
+            if (exported.endsWith(QStringLiteral(".p")))
+                partTypes = exported;
+        }
+        if (absent) {
+            std::cout << "sample library " << source.name.toStdString() << " is not available: skipped\n";
+            continue;
+        }
+        if (!source.exports.isEmpty()) {
+            ASSERT_TRUE(WriteLibraryFilesFromExports(libs, source.name, QStringLiteral("9")).status.ok);
+            ASSERT_TRUE(AddLibraryRow(ini, source.name, libs).ok);
+        }
+        form->txbSelectedLib = source.name;
+        form->partTypeFile = partTypes;
+        const QString target = source.name + QStringLiteral("X");
+        form->txbNewlib = target;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Load completed."));
+        form->cmdCreateCopyAndLoad_Click();
+        ASSERT_EQ(boxes.Last().text, QStringLiteral("Load completed."));
+        QStringList expected = source.exports.isEmpty() ? QStringList{QStringLiteral("NEWPART")} : PartTypeNames(source.name);
+        QStringList loaded = PartTypeNames(target);
+        expected.sort();
+        loaded.sort();
+        EXPECT_FALSE(loaded.isEmpty());
+        EXPECT_EQ(loaded, expected);
+        for (const QString& ext : {QStringLiteral(".pd9"), QStringLiteral(".ld9"), QStringLiteral(".ln9")}) {
+            const QString from = libs + u'/' + source.name + ext;
+            ASSERT_TRUE(QFileInfo(libs + u'/' + target + ext).isFile()) << ext.toStdString();
+            if (QFileInfo::exists(from))
+                EXPECT_EQ(test::ReadBytes(libs + u'/' + target + ext), test::ReadBytes(from)) << ext.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(libs + u'/' + target + ext + QStringLiteral(".copy")));
+        }
+        for (const auto kind : {PadsLibraryItemKind::PcbDecals, PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines}) {
+            const auto items = session.Logic()->Libraries()->Item(target)->GetLibraryItems(kind, QString());
+            const auto own = session.Logic()->Libraries()->Item(source.name)->GetLibraryItems(kind, QString());
+            ASSERT_TRUE(items);
+            EXPECT_EQ(items->Count(), own ? own->Count() : 0);
+        }
+    }
+}
+
+// A copy or a creation that fails leaves no new library behind: no file of it, no row in the
+// PADS settings file, and the box says so.
+TEST_F(LoadToLibraryTest, AFailedCopyOrCreationLeavesNoNewLibrary)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+        QString box;
+    };
+    const QString ini = programFolder + QStringLiteral("/powerlogic.ini");
+    const QString target = libs + QStringLiteral("/gone");
+    const QByteArray cae = test::ReadBytes(libs + QStringLiteral("/common.ld9"));
+    const QList<Case> cases{
+        {"a source file that cannot be read",
+         [&] {
+             ASSERT_TRUE(QFile::remove(libs + QStringLiteral("/common.ld9")));
+             ASSERT_TRUE(QDir().mkpath(libs + QStringLiteral("/common.ld9")));
+         },
+         [&] {
+             ASSERT_TRUE(QDir(libs + QStringLiteral("/common.ld9")).removeRecursively());
+             test::WriteBytes(libs + QStringLiteral("/common.ld9"), cae);
+         },
+         QStringLiteral("Could not copy '") + libs + QStringLiteral("/common.ld9' to '") + target
+             + QStringLiteral(".ld9'. The library '") + target + QStringLiteral("' was not made. Please check and retry.")},
+        {"a settings file that takes no row",
+         [&] { QFile::setPermissions(ini, QFileDevice::ReadOwner); },
+         [&] { QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+         QStringLiteral("Could not create the library '") + target + QStringLiteral("': Error ")},
+        {"a target file that cannot be written",
+         [&] { ASSERT_TRUE(QDir().mkpath(target + QStringLiteral(".ln9"))); },
+         [&] { ASSERT_TRUE(QDir(target + QStringLiteral(".ln9")).removeRecursively()); },
+         QStringLiteral("Could not create the library '") + target + QStringLiteral("': Error ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const QStringList filesBefore = QDir(libs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QByteArray iniBefore = test::ReadBytes(ini);
+        form->txbNewlib = QStringLiteral("gone");
+        boxes.Expect(MsgAnswer::OK, c.box);
+        form->cmdCreateCopyAndLoad_Click();
+        EXPECT_TRUE(boxes.Last().text.startsWith(c.box)) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The library '") + target + QStringLiteral("' was ")))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(QDir(libs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+        EXPECT_EQ(test::ReadBytes(ini), iniBefore);
+        EXPECT_FALSE(session.Logic()->Libraries()->Item(QStringLiteral("gone")));
+        for (const test::ShownBox& box : boxes.Shown())
+            EXPECT_NE(box.text, QStringLiteral("Load completed."));
+        c.restore();
+    }
 }
 
 // ---- leaving

@@ -172,6 +172,44 @@ TEST_F(LibraryUpdateEngineTest, AMainTableColumnWithoutTheAttributeIsWhatTheShee
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// A part type may hold an attribute in a main-table column (Vendor) and another spelling of it as a
+// row ("VENDOR"): a sheet's column spelt as the row meets and changes the row, the main-table
+// column kept, and the program's own workbook of such a part type ("---" under Vendor, the row's
+// value under VENDOR) changes nothing; a spelling no row has is the column, as before.
+TEST_F(LibraryUpdateEngineTest, ASheetTitleSpeltAsAPartTypesRowIsThatRowNotTheColumnBesideIt)
+{
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QString>> values;
+        QStringList lines;
+        QString row;    // R2's VENDOR afterwards in update mode
+        QString column; // R2's Vendor afterwards in update mode
+    };
+    const QList<Case> cases{
+        {"the program's own workbook", {{"Vendor", "---"}, {"VENDOR", "Row Co"}}, {}, "Row Co", "<null>"},
+        {"the row alone, unchanged", {{"VENDOR", "Row Co"}}, {}, "Row Co", "<null>"},
+        {"a changed row", {{"Vendor", "---"}, {"VENDOR", "New Co"}}, {"R2\tVENDOR\tRow Co\tNew Co"}, "New Co", "<null>"},
+        {"a changed row alone", {{"VENDOR", "New Co"}}, {"R2\tVENDOR\tRow Co\tNew Co"}, "New Co", "<null>"},
+        {"the column's spelling", {{"vendor", "Col Co"}}, {"R2\tvendor\t---\tCol Co"}, "Row Co", "Col Co"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool update : {false, true}) {
+            ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+                "UPDATE Parttypes SET Vendor = NULL WHERE QX_ID = 2;\n"
+                "DELETE FROM QX_Attributes WHERE AttributeName = 'VENDOR';\n"
+                "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'VENDOR', 'Row Co');\n")));
+            QList<AtonPartRec> rows{Row("K3", c.values)};
+            const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, update, QStringLiteral("---"), nullptr, label);
+            ASSERT_TRUE(result.ran);
+            EXPECT_EQ(result.lines, c.lines) << update;
+            EXPECT_EQ(Attr(2, "VENDOR"), update ? c.row : QStringLiteral("Row Co"));
+            EXPECT_EQ(Column(2, "Vendor"), update ? c.column : QStringLiteral("<null>"));
+        }
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 // A key that several part types hold would lay one row's values on every one of them (and, with
 // several rows of the key, the last row's): such rows are named, before anything is compared or
 // written, and left out on OK; Cancel ends the run with nothing written.
@@ -202,7 +240,10 @@ TEST_F(LibraryUpdateEngineTest, AKeySeveralPartTypesHoldIsNamedBeforeAnyWriteAnd
         const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, update, QStringLiteral("---"), nullptr, label);
         ASSERT_TRUE(result.ran);
         EXPECT_EQ(result.lines, QStringList{"C'1\tOnly\tx\ty"});
-        EXPECT_EQ(result.leftOut, QStringList{"K1"});
+        ASSERT_EQ(result.leftOut.size(), 1);
+        EXPECT_EQ(result.leftOut[0].key, QStringLiteral("K1"));
+        EXPECT_EQ(result.leftOut[0].ptypes, (QStringList{"R1 (libA)", "R2 (libB)", "R4 (libA)"}));
+        EXPECT_EQ(result.leftOut[0].rows, 2);
         EXPECT_FALSE(rows[0].Found);
         EXPECT_FALSE(rows[2].Found);
         EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
@@ -210,6 +251,56 @@ TEST_F(LibraryUpdateEngineTest, AKeySeveralPartTypesHoldIsNamedBeforeAnyWriteAnd
         EXPECT_EQ(Column(1, "Vendor"), QStringLiteral("Acme"));
         EXPECT_EQ(Column(4, "Vendor"), QStringLiteral("<null>"));
         EXPECT_EQ(Attr(3, "Only"), update ? QStringLiteral("y") : QStringLiteral("x"));
+    }
+}
+
+// Another user changes the index while the question is open: a row the user agreed to leave out
+// stays out although its key is no longer shared, and a key that became shared since is left out
+// too; the result names both with their part types, so that the run can say every row it left out.
+TEST_F(LibraryUpdateEngineTest, TheRowsTheUserAgreedToLeaveOutStayOutAndKeysSharedSinceAreNamed)
+{
+    class ChangingWhileAsked : public test::ScriptedMessageBox {
+    public:
+        std::function<void()> change;
+        MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+        {
+            if (change)
+                change();
+            return ScriptedMessageBox::Show(text, title, buttons, icon);
+        }
+    };
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "UPDATE Parttypes SET PartNo = 'K1' WHERE QX_ID = 2;\n"
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNo) VALUES (4, 'R4', 'libA', 'k1');\n")));
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update);
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral("UPDATE Parttypes SET PartNo = 'K1' WHERE QX_ID IN (2, 4);\n")));
+        const QString attrRows = QStringLiteral("SELECT ID, ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID");
+        const QStringList attrsBefore = test::Rows(attrRows);
+        ChangingWhileAsked asked;
+        // R2 leaves the key K1, which R1 and R4 still share; R4 takes the key of C'1.
+        asked.change = [&] {
+            EXPECT_TRUE(backend.ExecScript(QStringLiteral("UPDATE Parttypes SET PartNo = 'Z' WHERE QX_ID = 2;\n"
+                                                          "UPDATE Parttypes SET PartNo = 'K''2' WHERE QX_ID = 4;\n")));
+        };
+        asked.Expect(MsgAnswer::OK, QStringLiteral("K1: R1 (libA), R2 (libB), R4 (libA)"));
+        QList<AtonPartRec> rows{Row("K1", {{"Value", "1k"}, {"Vendor", "V1"}}), Row("K'2", {{"Only", "y"}})};
+        const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, update, QStringLiteral("---"), nullptr, label);
+        ASSERT_TRUE(result.ran);
+        EXPECT_EQ(asked.Count(), 1);
+        EXPECT_TRUE(result.lines.isEmpty()) << result.lines.join(u'|').toStdString();
+        ASSERT_EQ(result.leftOut.size(), 2);
+        EXPECT_EQ(result.leftOut[0].key, QStringLiteral("K1"));
+        EXPECT_EQ(result.leftOut[0].ptypes, (QStringList{"R1 (libA)", "R2 (libB)", "R4 (libA)"}));
+        EXPECT_EQ(result.leftOut[1].key, QStringLiteral("K'2"));
+        EXPECT_EQ(result.leftOut[1].ptypes, (QStringList{"C'1 (libA)", "R4 (libA)"}));
+        EXPECT_EQ(result.leftOut[1].rows, 1);
+        EXPECT_FALSE(rows[0].Found);
+        EXPECT_FALSE(rows[1].Found);
+        // Nothing of either row was written: the part types keep their values.
+        EXPECT_EQ(Column(1, "Vendor"), QStringLiteral("Acme"));
+        EXPECT_EQ(Column(4, "Vendor"), QStringLiteral("<null>"));
+        EXPECT_EQ(test::Rows(attrRows), attrsBefore);
     }
 }
 
@@ -291,13 +382,20 @@ TEST_F(LibraryUpdateEngineTest, AnErrorInUpdateModeRollsEveryWriteBack)
     EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
     EXPECT_EQ(Column(1, "Vendor"), QStringLiteral("Acme"));
 
-    // Compare mode keeps the lines met before the error.
+    // Compare mode keeps the lines met before the error: the attribute rows are gone when the second
+    // chunk of rows reads them.
     ASSERT_TRUE(backend.Exec(QStringLiteral("DROP INDEX boom")));
     ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = 'x' WHERE ID_Parttype = 3")));
-    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE QX_Attributes RENAME TO QX_Attributes_old")));
-    QList<AtonPartRec> compare{Row("K1", {{"Vendor", "V"}, {"Value", "1k"}})};
+    QList<AtonPartRec> compare{Row("K1", {{"Vendor", "V"}})};
+    for (qsizetype k = 1; k < UpdateChunk::kKeysPerChunk; ++k)
+        compare << Row(QStringLiteral("none%1").arg(k), {{"Vendor", "V"}});
+    compare << Row("K'2", {{"Value", "1k"}});
+    const ProgressText dropping = [&](const QString& text) {
+        if (text.startsWith(QStringLiteral("10 of ")))
+            EXPECT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE QX_Attributes RENAME TO QX_Attributes_old")));
+    };
     boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
-    const LibraryUpdateResult partial = RunCompareUpdate(QStringLiteral("PartNo"), compare, false, QStringLiteral("---"), nullptr, label);
+    const LibraryUpdateResult partial = RunCompareUpdate(QStringLiteral("PartNo"), compare, false, QStringLiteral("---"), nullptr, dropping);
     EXPECT_TRUE(partial.ran);
     EXPECT_EQ(partial.lines, QStringList{"R1\tVendor\tAcme\tV"});
 }

@@ -6,6 +6,7 @@
 
 #include "browser/basSavePtype.h"
 #include "common/Files.h"
+#include "common/workbook/Workbook.h"
 #include "conversions/excel_library/LibrarySheet.h"
 #include "conversions/library_update/UpdateReport.h"
 #include "database/BackendCodePage.h"
@@ -113,6 +114,56 @@ TEST_F(UpdateLibFixture, TheLoadReadsTheSettingsAndTheCaptionFollowsTheCaller)
     EXPECT_EQ(form->caption, QStringLiteral("Load External data from Excel for linking"));
     EXPECT_EQ(form->cmdRunCaption, QStringLiteral("Save to DB"));
     EXPECT_TRUE(form->bLinkedMode);
+    registry.Unload(form);
+    registry.Unload(&linked);
+}
+
+// The library update and the linked-data load each keep the index cell the user clicked last: a
+// click in one never moves the other's column or titles row, whether the window is opened anew or
+// the linked-data window takes an open library update over. What the library update stored before
+// stays its own.
+TEST_F(UpdateLibFixture, TheLibraryUpdateAndTheLinkedDataLoadEachKeepTheirIndexColumn)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibExcIdx"), QStringLiteral("2")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QStringLiteral("1")));
+    Form linked(QStringLiteral("frmLinkedData"));
+    registry.Load(&linked);
+    const auto openLinked = [&] {
+        form = new frmUpdateLib(AppServices());
+        registry.Load(form);
+        form->frmCaller = &linked;
+        form->bLoaddata = true;
+        form->Form_Activate();
+    };
+    openLinked();
+    EXPECT_EQ(form->intIdxCol, 0) << "the library update's column is not the linked data's";
+    EXPECT_EQ(form->lngTitlesRow, 0);
+    EXPECT_TRUE(form->txbCodeColumn.isEmpty());
+    Preview(Book({{"", ""}, {"Id", "Name", "Code"}, {"1", "a", "c"}}));
+    form->vbG_CellClick(2, 3);
+    EXPECT_EQ(form->intIdxCol, 3);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibExcIdx")), QStringLiteral("2"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibTitlesRow")), QStringLiteral("1"));
+    registry.Unload(form);
+
+    // The library update comes back keyed on its own column.
+    MakeForm();
+    EXPECT_EQ(form->intIdxCol, 2);
+    EXPECT_EQ(form->lngTitlesRow, 1);
+    Preview(Book({{"PartNo", "Value"}, {"K1", "1"}}));
+    form->vbG_CellClick(1, 1);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibExcIdx")), QStringLiteral("1"));
+
+    // The linked-data window takes the open library update over: its own cell, not the other's.
+    form->frmCaller = &linked;
+    form->bLoaddata = true;
+    form->Form_Activate();
+    EXPECT_EQ(form->intIdxCol, 3);
+    EXPECT_EQ(form->lngTitlesRow, 2);
+    EXPECT_FALSE(form->LoadedRowsAreCurrent());
+    registry.Unload(form);
+    openLinked();
+    EXPECT_EQ(form->intIdxCol, 3);
     registry.Unload(form);
     registry.Unload(&linked);
 }
@@ -375,6 +426,65 @@ TEST_F(UpdateLibFixture, ACompareRunShowsTheReportAndOnYesWritesAndOpensIt)
     const QString said = boxes.Shown().last().text;
     EXPECT_TRUE(said.endsWith(QStringLiteral(".txt'."))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("open in Excel")));
+}
+
+// Rows left out because several part types share their key are said after the run as the
+// differences are: a sheet of 25 shared keys, each row of which differs, never ends in "No
+// differences found"; the box names what fits and the report, text and workbook, every key with
+// all its part types, after the differences of the other rows.
+TEST_F(UpdateLibFixture, EveryRowLeftOutForASharedIndexIsNamedAfterTheRun)
+{
+    QString script;
+    QList<QStringList> sheet{{"PartNo", "Value"}};
+    for (int k = 1; k <= 25; ++k) {
+        for (const char* side : {"A", "B"})
+            script += QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", PartNo) VALUES ('P%1%2', 'common', 'S%1');\n")
+                          .arg(k)
+                          .arg(QLatin1String(side));
+        sheet << QStringList{QStringLiteral("S%1").arg(k), QStringLiteral("1k")};
+    }
+    ASSERT_TRUE(backend.ExecScript(script));
+    MakeForm();
+    for (const bool withDifference : {false, true}) {
+        SCOPED_TRACE(withDifference);
+        QList<QStringList> rows = sheet;
+        if (withDifference)
+            rows << QStringList{QStringLiteral("K1"), QStringLiteral("1k")};
+        Loaded(rows);
+        QFile::remove(UpdateReportPath(0));
+        const int shownBefore = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("25 rows of the sheet are left out"));
+        boxes.Expect(MsgAnswer::Yes, QStringLiteral("25 rows of the sheet were left out"));
+        desktop.Expect(QStringLiteral("$$$updatereport0.xlsx"));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("See the report '"));
+        form->cmdRun_Click();
+        ASSERT_EQ(boxes.Count(), shownBefore + 3);
+        const test::ShownBox& report = boxes.Shown().at(shownBefore + 1);
+        EXPECT_EQ(report.title, QStringLiteral("Report"));
+        EXPECT_FALSE(report.text.contains(QStringLiteral("No differences found"))) << report.text.toStdString();
+        EXPECT_EQ(report.text.contains(QStringLiteral("R10K\tValue\t10k\t1k")), withDifference);
+        EXPECT_TRUE(report.text.contains(QStringLiteral("\r\nS20: P20A (common), P20B (common)\r\nand 5 more.")))
+            << report.text.toStdString();
+
+        const QString text = QString::fromLatin1(test::ReadBytes(UpdateReportPath(0)));
+        EXPECT_TRUE(text.startsWith(kUpdateReportHeader + (withDifference ? QStringLiteral("\r\nR10K\tValue\t10k\t1k") : QString())
+                                    + QStringLiteral("\r\n\r\nIndex left out\tPart types sharing it\r\n")))
+            << text.toStdString();
+        workbook::Workbook book;
+        QString error;
+        ASSERT_TRUE(book.open(QFileInfo(UpdateReportPath(0)).path() + QStringLiteral("/$$$updatereport0.xlsx"), error))
+            << error.toStdString();
+        QStringList named;
+        for (int r = 1; r <= 40; ++r)
+            if (book.activeSheet()->text(r, 1).startsWith(u'S'))
+                named << book.activeSheet()->text(r, 1) + u'=' + book.activeSheet()->text(r, 2);
+        ASSERT_EQ(named.size(), 25);
+        for (int k = 1; k <= 25; ++k) {
+            EXPECT_TRUE(text.contains(QStringLiteral("\r\nS%1\tP%1A (common), P%1B (common)\r\n").arg(k))) << k;
+            EXPECT_EQ(named.at(k - 1), QStringLiteral("S%1=P%1A (common), P%1B (common)").arg(k));
+        }
+    }
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
 }
 
 TEST_F(UpdateLibFixture, AnUpdateRunWritesTheBackendAndThePadsLibrary)
