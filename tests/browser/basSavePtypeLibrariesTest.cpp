@@ -197,8 +197,8 @@ protected:
     {
         QStringList names;
         QSqlQuery q(backend.Db());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_TimeStamp = '2026-03-04T05:06:07' "
-                                          "ORDER BY QX_PTypeName")));
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_TimeStamp = "
+                                               "'2026-03-04T05:06:07' ORDER BY QX_PTypeName")));
         while (q.next())
             names << q.value(0).toString();
         return names;
@@ -315,6 +315,68 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         texts.prepend(QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
         EXPECT_EQ(shownTexts, texts);
     }
+}
+
+// Each real part-type export, registered as a library of PADS Logic of its version and loaded into
+// the back end, gets its first and last part types written back: the library exported again is
+// the export byte for byte but for the time stamps of those two (its line ends, its end and what a
+// library generator wrote after it included), its other part types untouched.
+TEST_F(SavePtypesLibrariesTest, ASampleLibraryIsItsExportByteForByteButTheStampsWritten)
+{
+    ScopedNow now(moment);
+    int samples = 0;
+    for (const char* sample : {"drl_passives.p", "OV7725_SCH.p", "generator_part_type.p"}) {
+        const QString file = test::SamplePath(QString::fromLatin1(sample));
+        if (file.isEmpty())
+            continue;
+        ++samples;
+        SCOPED_TRACE(sample);
+        const QByteArray original = ReadBytes(file);
+        const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(file);
+        ASSERT_TRUE(read.status.ok) << read.status.description.toStdString();
+        const bool v2007 = read.value.headerLine.contains(QLatin1String("V2007"));
+        ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+        PadsStartOptions options;
+        options.Version = v2007 ? QStringLiteral("2007.1") : QStringLiteral("9.5");
+        options.ProgramFolder = path(QStringLiteral("pads-") + options.Version);
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        const QString name = QFileInfo(file).completeBaseName();
+        const QString folder = path(QStringLiteral("samples"));
+        QDir().mkpath(folder);
+        test::WriteBytes(folder + QLatin1Char('/') + name + QStringLiteral(".p"), original);
+        ASSERT_TRUE(WriteLibraryFilesFromExports(folder, name, LibraryVersionWord(options.Version)).status.ok);
+        ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerlogic.ini"), name, folder).ok);
+        QStringList notInLibrary, messages;
+        bool duplicates = false;
+        ImportParttypeAsciiToQX(file, GetPtypeAttrColumns(), name, false, notInLibrary, false, nullptr, messages, duplicates);
+        const int shown = boxes.Count();
+
+        const PadsLibraryItemText& first = read.value.items.first();
+        const PadsLibraryItemText& last = read.value.items.last();
+        QList<std::pair<QString, QString>> ptypes{{first.name, name}};
+        if (last.name != first.name)
+            ptypes.append({last.name, name});
+        EXPECT_EQ(SavePtypesToPadsLib(ptypes, *session.Logic()),
+                  QList<PadsLibWrite>(ptypes.size(), PadsLibWrite::Written));
+        EXPECT_EQ(boxes.Count(), shown);
+
+        // The export with the time stamp line of each written part type (the line after its header) changed.
+        QList<QByteArray> lines = original.split('\n');
+        for (const PadsLibraryItemText* item : {&first, &last}) {
+            QByteArray& stamp = lines[item->firstLine];
+            ASSERT_TRUE(stamp.startsWith("TIMESTAMP ")) << stamp.toStdString();
+            stamp = kNewStamp.toLatin1() + (stamp.endsWith('\r') ? QByteArray("\r") : QByteArray());
+        }
+        const auto library = session.Logic()->Libraries()->Item(name);
+        ASSERT_TRUE(library);
+        const auto items = library->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
+        ASSERT_TRUE(items);
+        const QString exported = path(QStringLiteral("exported-") + name + QStringLiteral(".p"));
+        ASSERT_TRUE(session.Logic()->ExportLibraryItems(exported, *items).ok);
+        EXPECT_EQ(ReadBytes(exported), lines.join('\n'));
+    }
+    if (samples == 0)
+        GTEST_SKIP() << "the real exports are not available";
 }
 
 } // namespace
