@@ -4,8 +4,12 @@
 // them written again (read from the back end, exported, imported into its library and its row
 // stamped). Beside it the control: the same part types read from the back end a chunk at a time
 // and written as one part-type file per library, the export the write-back cannot do without.
-// Both should grow about tenfold. The back end and the libraries are made once per size, outside
-// the timed region.
+// Both should grow about tenfold. Then one file of 1,000 changed part types imported into a
+// library of 1,000 and 10,000, beside a plain read and write of the same library file. The back
+// ends and the libraries are made once per size, outside the timed region.
+//
+// With KORVANE_BENCH_PG naming a server (ServerDatabase.h), a member's write-back of 3,000 part
+// types through a relay that adds 5 ms to each round trip, beside the same write-back direct.
 
 #include "browser/basSavePtype.h"
 #include "common/MessageBox.h"
@@ -16,7 +20,10 @@
 #include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
+#include "ServerDatabase.h"
 #include "TemplateBackend.h"
+#include "database/ServerBackend.h"
+#include "support/DelayingRelay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +32,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 namespace korvane {
 namespace {
@@ -45,26 +54,30 @@ public:
     int shown = 0;
 };
 
+// The part types of the four libraries, each with its gate lines and two attribute rows.
+bool FillPartTypes(const QSqlDatabase& db, int n)
+{
+    bench::RowWriter ptype(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                              "\"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD) VALUES "
+                                              "(?, ?, ?, 'RES', ?, '2024-05-06T07:08:09', '0 1 0 0 0')"));
+    bench::RowWriter gate(db, QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (?, ?)"));
+    bench::RowWriter attr(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                             "VALUES (?, ?, ?)"));
+    for (int i = 0; i < n; ++i) {
+        const int id = i + 1;
+        if (!ptype.Write({id, QStringLiteral("PT%1").arg(i), QStringLiteral("R%1").arg(i % 50), LibraryOf(i)})
+            || !gate.Write({id, QStringLiteral("GATE 1 2 0")}) || !gate.Write({id, QStringLiteral("RES-H")})
+            || !gate.Write({id, QStringLiteral("1 0 U A")}) || !gate.Write({id, QStringLiteral("2 0 U B")})
+            || !attr.Write({id, QStringLiteral("Value"), QStringLiteral("%1k").arg(i % 100)})
+            || !attr.Write({id, QStringLiteral("Tolerance"), QStringLiteral("%1%").arg(i % 5 + 1)}))
+            return false;
+    }
+    return true;
+}
+
 bool MakeBackend(int n)
 {
-    return bench::SizedBackend(QStringLiteral("writeback"), n, [n](const QSqlDatabase& db) {
-        bench::RowWriter ptype(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
-                                                  "\"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD) VALUES "
-                                                  "(?, ?, ?, 'RES', ?, '2024-05-06T07:08:09', '0 1 0 0 0')"));
-        bench::RowWriter gate(db, QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (?, ?)"));
-        bench::RowWriter attr(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                                 "VALUES (?, ?, ?)"));
-        for (int i = 0; i < n; ++i) {
-            const int id = i + 1;
-            if (!ptype.Write({id, QStringLiteral("PT%1").arg(i), QStringLiteral("R%1").arg(i % 50), LibraryOf(i)})
-                || !gate.Write({id, QStringLiteral("GATE 1 2 0")}) || !gate.Write({id, QStringLiteral("RES-H")})
-                || !gate.Write({id, QStringLiteral("1 0 U A")}) || !gate.Write({id, QStringLiteral("2 0 U B")})
-                || !attr.Write({id, QStringLiteral("Value"), QStringLiteral("%1k").arg(i % 100)})
-                || !attr.Write({id, QStringLiteral("Tolerance"), QStringLiteral("%1%").arg(i % 5 + 1)}))
-                return false;
-        }
-        return true;
-    });
+    return bench::SizedBackend(QStringLiteral("writeback"), n, [n](const QSqlDatabase& db) { return FillPartTypes(db, n); });
 }
 
 QList<std::pair<QString, QString>> PartTypes(int n)
@@ -258,6 +271,108 @@ void BM_ImportIntoLibrary_Control(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportIntoLibrary_Control)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- on a server: a member's write-back through a relay that adds 5 ms to each round trip (a VPN,
+// a link between sites), beside the same write-back on the direct path
+
+// The reason kept for the rest of the run: the library may keep the message's pointer.
+void SkipWith(benchmark::State& state, const QString& why)
+{
+    static std::string message;
+    message = why.toStdString();
+    state.SkipWithError(message.c_str());
+}
+
+// A new server back end of `n` part types, reached through `relay` and made current; "" with
+// `error`.
+QString ServerBackendThrough(const test::DelayingRelay& relay, int n, QString* error)
+{
+    const QString address = bench::NewServerDatabase(error);
+    if (address.isEmpty())
+        return QString();
+    DbError err;
+    if (!CreateServerBackEnd(address, &err)) {
+        *error = err.description;
+        return QString();
+    }
+    const QString through = relay.AddressThrough(address);
+    if (!SetDBConnACE12(through)) {
+        *error = QStringLiteral("could not connect through the relay");
+        return QString();
+    }
+    Backend::strCurDBPath = through;
+    SqlTransaction tx(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
+    if (!tx.IsActive() || !FillPartTypes(adoConn(), n) || !tx.Commit()) {
+        *error = QStringLiteral("could not fill the back end");
+        return QString();
+    }
+    return through;
+}
+
+// The write-back of every part type of a server back end reached through a relay that adds
+// `added` to each round trip (none: the direct path); the round trips it made ("round_trips").
+void WriteBackAlongAPath(benchmark::State& state, std::chrono::microseconds added)
+{
+    const int n = int(state.range(0));
+    if (bench::AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    ServerAddress server;
+    QString error;
+    if (!ParseServerAddress(bench::AdminAddress(), server, &error)) {
+        SkipWith(state, error);
+        return;
+    }
+    // Every path goes through a relay, the direct one adding nothing: the two differ by the added time alone.
+    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, added);
+    if (relay.Port() == 0) {
+        state.SkipWithError("the relay could not listen");
+        return;
+    }
+    Pads* pads = StartPads(n);
+    if (!pads || ServerBackendThrough(relay, n, &error).isEmpty()) {
+        SkipWith(state, pads ? error : QStringLiteral("could not start PADS Logic"));
+        bench::DropServerDatabase();
+        return;
+    }
+    CountingBoxes boxes;
+    IMessageBox* before = SetMessageBoxService(&boxes);
+    const QList<std::pair<QString, QString>> ptypes = PartTypes(n);
+    const std::shared_ptr<ILogicApplication> logic = pads->session->Logic();
+    const auto writeBack = [&] {
+        return SavePtypesToPadsLib(ptypes, *logic).count(PadsLibWrite::Written) == n && boxes.shown == 0;
+    };
+    long long roundTrips = 0;
+    if (!writeBack()) {
+        state.SkipWithError("the part types were not all written");
+    } else {
+        for (auto _ : state) {
+            const long long at = relay.RoundTrips();
+            const bool written = writeBack();
+            roundTrips += relay.RoundTrips() - at;
+            if (!written) {
+                state.SkipWithError("the part types were not all written");
+                break;
+            }
+        }
+    }
+    SetMessageBoxService(before);
+    bench::DropServerDatabase();
+    state.SetItemsProcessed(state.iterations() * n);
+    if (state.iterations() > 0)
+        state.counters["round_trips"] = benchmark::Counter(double(roundTrips) / double(state.iterations()));
+}
+
+void BM_ServerWriteBackDirect(benchmark::State& state) { WriteBackAlongAPath(state, std::chrono::microseconds(0)); }
+BENCHMARK(BM_ServerWriteBackDirect)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A member 5 ms of round trip away: its write-back within 1.5 times the direct one (tools/bench_table.py).
+void BM_ServerWriteBackThroughDelayingRelay(benchmark::State& state)
+{
+    WriteBackAlongAPath(state, std::chrono::milliseconds(5));
+}
+BENCHMARK(BM_ServerWriteBackThroughDelayingRelay)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace korvane
