@@ -12,7 +12,8 @@
 #   - on a server: the first load of a back end copied from a file, and its reload replacing every
 #     part type, within 3x the same load into a file; a member's load through a relay that adds
 #     5 ms to each round trip within 1.5x the same load direct, of the usual part types and of small
-#     ones (11 to 15 rows each, where the load's fixed round trips weigh most)
+#     ones (11 to 15 rows each, where the load's fixed round trips weigh most), and a member's
+#     write-back of 3,000 part types into PADS through that relay within 1.5x the same direct
 #
 #   tools/bench.sh                     build (build-rel) and run everything
 #   tools/bench.sh --no-build          run what build-rel/bin holds
@@ -40,7 +41,7 @@ while [ $# -gt 0 ]; do
     --server) server=1 ;;
     --report) report=${2:?--report needs a folder}; shift ;;
     --build-dir) build=${2:?--build-dir needs a folder}; shift ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "bench.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift

@@ -25,7 +25,8 @@ NUMBER = re.compile(r'^-?\d+$')
 # Programs whose arguments are no sizes (bench_server_backend: 0 a file, 1 a server): every case runs.
 SIZELESS = {'bench_server_backend'}
 # The cases of a program that run on a server.
-SERVER_CASES = {'bench_library_load': re.compile(r'^BM_Server'), 'bench_server_backend': re.compile(r'/1(/|$)')}
+SERVER_CASES = {'bench_library_load': re.compile(r'^BM_Server'), 'bench_server_backend': re.compile(r'/1(/|$)'),
+                'bench_ptype_write_back': re.compile(r'^BM_Server')}
 SKIP = 77
 
 

@@ -60,6 +60,7 @@ VERSUS_GOALS = [
     ('bench_library_load', 'BM_ServerReloadReplacingEveryPartType', 'BM_ReloadReplacingEveryPartType', 3.0),
     ('bench_library_load', 'BM_ServerLoadThroughDelayingRelay', 'BM_ServerLoadDirect', 1.5),
     ('bench_library_load', 'BM_ServerLoadThroughDelayingRelaySmallPartTypes', 'BM_ServerLoadDirectSmallPartTypes', 1.5),
+    ('bench_ptype_write_back', 'BM_ServerWriteBackThroughDelayingRelay', 'BM_ServerWriteBackDirect', 1.5),
 ]
 # (program, case, times its control at most, milliseconds at most or None)
 TIME_GOALS = [

@@ -12,6 +12,7 @@
 // trips the load made ("round_trips").
 
 #include "BenchLibraryLoadData.h"
+#include "ServerDatabase.h"
 #include "TemplateBackend.h"
 #include "database/Backend.h"
 #include "database/ServerBackend.h"
@@ -35,51 +36,9 @@ namespace {
 
 using bench::BaselineRow;
 
-QString AdminAddress() { return qEnvironmentVariable("KORVANE_BENCH_PG"); }
-
-QString BenchDatabaseName()
-{
-    return QStringLiteral("korvane_bench_%1").arg(QCoreApplication::applicationPid());
-}
-
-// Runs one statement on the administrative database (CREATE/DROP DATABASE take no transaction).
-bool Admin(const QString& sql, QString* error)
-{
-    DbError err;
-    QSqlDatabase db = OpenBackendFile(AdminAddress(), &err);
-    bool ok = db.isOpen();
-    if (ok) {
-        QSqlQuery q(db);
-        ok = q.exec(sql);
-        if (!ok)
-            err = DbError::From(q.lastError());
-    }
-    CloseDBConn(db);
-    if (!ok && error)
-        *error = err.description;
-    return ok;
-}
-
-// A new empty database of the benchmark's own; its address, or "" with `error`.
-QString NewServerDatabase(QString* error)
-{
-    ServerAddress parts;
-    if (!ParseServerAddress(AdminAddress(), parts, error))
-        return QString();
-    ReleaseSharedConnection();
-    const QString name = BenchDatabaseName();
-    if (!Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error)
-        || !Admin(QStringLiteral("CREATE DATABASE %1").arg(name), error))
-        return QString();
-    parts.database = name;
-    return parts.Text();
-}
-
-void DropServerDatabase()
-{
-    ReleaseSharedConnection();
-    Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BenchDatabaseName()), nullptr);
-}
+using bench::AdminAddress;
+using bench::DropServerDatabase;
+using bench::NewServerDatabase;
 
 // A new server back end, made current, with the two promoted columns; "" with `error`.
 QString FreshServerBackend(QString* error)

@@ -14,6 +14,7 @@
 #include "database/WriteLocks.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
+#include "pads/PadsLibraryText.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -205,56 +206,101 @@ QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiter
 
 namespace {
 
-// One part type written into its library: its file lines exported from what was read of it
-// (`item`, none when the back end has no row of it), imported by the library, and its row
-// (`rowId`) is to be stamped with the instant of the write: Written and `exported` set when the
-// library took it.
-PadsLibWrite WriteReadPtype(const QString& ptypeName, IPadsApplication& app, const QString& libraryName,
-                            const std::optional<PtypeItemRec>& item, qint64 rowId, bool read, ExportedRow& exported)
+// The libraries of a chunk's part types, each looked up once: the library, none when PADS lacks it
+// (`listed` false: not in the list; true: listed but not given).
+struct PadsLibraryLookup {
+    bool listed = false;
+    std::shared_ptr<IPadsLibrary> library;
+};
+
+// The part-type file of one part type, as exported for its library: the lines of the record read
+// (`item`, none when the back end has no row of it) stamped with `moment`. Empty, with the part
+// type's own box shown, when its library is not in PADS or nothing could be exported.
+QStringList ExportForLibrary(const QString& ptypeName, const QString& libraryName, const PadsLibraryLookup& lookup,
+                             const std::optional<PtypeItemRec>& item, bool read, const QDateTime& moment)
 {
-    if (!IsLibInLogic(app, libraryName)) {
+    if (!lookup.listed) {
         MsgBox(QStringLiteral("Library ") + libraryName +
                    QStringLiteral(" is not found or it might be Read Only. Please check and retry."),
                MsgButtons::OK, QStringLiteral("kRV "));
-        return PadsLibWrite::NotWritten;
+        return {};
     }
-    const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
-    const std::shared_ptr<IPadsLibrary> library = libraries ? libraries->Item(libraryName) : nullptr;
-    if (!library) {
+    if (!lookup.library) {
         ShowRunError(PadsStatus::NotFound, QStringLiteral("Library not found: ") + libraryName);
-        return PadsLibWrite::NotWritten;
+        return {};
     }
-    // One instant for the library item and the row; PADS keeps whole seconds.
-    QDateTime moment = Now();
-    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
-
     // The row exported is the one stamped afterwards: the name under this library, not the first of
     // its name.
     const QStringList lines = read ? PtypeItemToAscii(item, true, true, moment) : QStringList();
     if (lines.size() < 3) {
         MsgBox(QStringLiteral("Problem in exporting part '") + ptypeName + QStringLiteral("' from Database for PADS."),
                MsgButtons::OK, QStringLiteral("Error:"));
-        return PadsLibWrite::NotWritten;
+        return {};
     }
+    return lines;
+}
 
+// The part-type file of several part types, each exported alone (a file of one part type: the
+// header, an empty line, the part type, two empty lines and "*END*"): the first one's header, then
+// every part type as it stands in its own file, ended as PADS ends its exports. A file of one is
+// that file.
+QStringList JoinedExport(const QList<QStringList>& files)
+{
+    if (files.size() == 1)
+        return files.first();
+    QList<QStringList> items;
+    items.reserve(files.size());
+    for (const QStringList& file : files)
+        items << file.mid(2, file.size() - 5);
+    return LibraryFileLines(files.first().first(), items);
+}
+
+// The part-type file written to the temporary file and imported by the library (flag 1: a part
+// type of the same name is replaced). The temporary file is gone afterwards, unless the import
+// failed: it then stays until the next write replaces it.
+PadsStatus ImportPartTypeFile(const QStringList& lines, IPadsLibrary& library)
+{
     const QString file = SavePtypeTempFile();
-    if (!DeleteFileIfExists(file)) {
-        ShowRunError(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be replaced: ") + file);
-        return PadsLibWrite::NotWritten;
-    }
-    if (!WriteArrayToFile(lines, file)) {
-        ShowRunError(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be written: ") + file);
-        return PadsLibWrite::NotWritten;
-    }
-    const PadsResult<QStringList> imported = library->Import(file, 1);
-    if (!imported) {
-        // The file stays until the next call replaces it.
-        ShowRunError(imported.status.number, imported.status.description);
-        return PadsLibWrite::NotWritten;
-    }
+    if (!DeleteFileIfExists(file))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be replaced: ") + file);
+    if (!WriteArrayToFile(lines, file))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be written: ") + file);
+    const PadsResult<QStringList> imported = library.Import(file, 1);
+    if (!imported)
+        return imported.status;
     DeleteFileIfExists(file);
-    exported = {rowId, ptypeName, libraryName, moment};
-    return PadsLibWrite::Written;
+    return PadsStatus::Success();
+}
+
+// The part types of one library in a chunk: their places in the chunk and their files.
+struct LibraryWrite {
+    std::shared_ptr<IPadsLibrary> library;
+    QList<qsizetype> places;
+    QList<QStringList> files;
+};
+
+// Writes a library's part types with one import of a file that holds them all, as PADS takes a
+// file of many: an import per part type rewrote the library once each. An import of the file that
+// fails writes each part type alone, so each one's result is its own and each that PADS refuses
+// shows its own box, as a part type written alone does (an import with flag 1 replaces what a part
+// of the file may have written). `done` is told of each place once its part type is written or not.
+void WriteLibraryPartTypes(const LibraryWrite& write, QList<PadsLibWrite>& results,
+                           const std::function<void(qsizetype)>& done)
+{
+    if (write.files.size() > 1 && ImportPartTypeFile(JoinedExport(write.files), *write.library)) {
+        for (qsizetype place : write.places) {
+            results[place] = PadsLibWrite::Written;
+            done(place);
+        }
+        return;
+    }
+    for (qsizetype n = 0; n < write.places.size(); ++n) {
+        const PadsStatus status = ImportPartTypeFile(write.files[n], *write.library);
+        if (!status)
+            ShowRunError(status.number, status.description);
+        results[write.places[n]] = status ? PadsLibWrite::Written : PadsLibWrite::NotWritten;
+        done(write.places[n]);
+    }
 }
 
 } // namespace
@@ -270,8 +316,9 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
     QList<PadsLibWrite> results;
     results.reserve(ptypes.size());
     // The part types are read a chunk at a time, each chunk a few statements whatever its size (a
-    // statement per part type and table was a round trip each on a server), written one after the
-    // other as they were read, and the rows of those the libraries took stamped together.
+    // statement per part type and table was a round trip each on a server); each library takes the
+    // chunk's part types of it with one import, and the rows of those the libraries took are
+    // stamped together.
     for (qsizetype from = 0; from < ptypes.size(); from += kRowsPerStatement) {
         const QList<std::pair<QString, QString>> chunk = ptypes.mid(from, kRowsPerStatement);
         DbError err;
@@ -281,23 +328,65 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
         if (!err.IsSet())
             items = GetPtypeItemsFromQX(chunk, columns, rowIds, &err);
         const bool read = !err.IsSet();
+
+        // Each part type is told done in list order, once it and every one before it are.
+        QList<PadsLibWrite> chunkResults(chunk.size(), PadsLibWrite::NotWritten);
+        QList<bool> finished(chunk.size(), false);
+        qsizetype told = 0;
+        const auto done = [&](qsizetype place) {
+            finished[place] = true;
+            for (; told < chunk.size() && finished[told]; ++told)
+                if (written)
+                    written(from + told);
+        };
+
+        // One instant for the chunk's library items and rows; PADS keeps whole seconds.
+        QDateTime moment = Now();
+        moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+        // In list order: each part type's library and its export, with its own box when either
+        // fails; the others are gathered by library, in the order the list first names them.
+        const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
+        QHash<QString, PadsLibraryLookup> lookups;
+        QHash<QString, qsizetype> writeOf;
+        QList<LibraryWrite> writes;
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const QString& libraryName = chunk[i].second;
+            auto lookup = lookups.find(libraryName);
+            if (lookup == lookups.end()) {
+                PadsLibraryLookup found;
+                found.listed = IsLibInLogic(app, libraryName);
+                found.library = found.listed && libraries ? libraries->Item(libraryName) : nullptr;
+                lookup = lookups.insert(libraryName, found);
+            }
+            const QStringList file = ExportForLibrary(chunk[i].first, libraryName, *lookup,
+                                                      read ? items.at(i) : std::nullopt, read, moment);
+            if (file.isEmpty()) {
+                done(i);
+                continue;
+            }
+            auto at = writeOf.find(libraryName);
+            if (at == writeOf.end()) {
+                at = writeOf.insert(libraryName, writes.size());
+                writes.append({lookup->library, {}, {}});
+            }
+            writes[*at].places << i;
+            writes[*at].files << file;
+        }
+        for (const LibraryWrite& write : writes)
+            WriteLibraryPartTypes(write, chunkResults, done);
+
         QList<ExportedRow> exported;
         QList<qsizetype> places;
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            ExportedRow row;
-            results << WriteReadPtype(chunk[i].first, app, chunk[i].second, read ? items.at(i) : std::nullopt,
-                                      read ? rowIds.at(i) : 0, read, row);
-            if (results.last() == PadsLibWrite::Written) {
-                exported << row;
-                places << from + i;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            if (chunkResults[i] == PadsLibWrite::Written) {
+                exported << ExportedRow{read ? rowIds.at(i) : 0, chunk[i].first, chunk[i].second, moment};
+                places << i;
             }
-            if (written)
-                written(from + i);
-        }
         const QSet<qsizetype> stamped = StampExportedRows(exported);
         for (qsizetype n = 0; n < places.size(); ++n)
             if (!stamped.contains(n))
-                results[places[n]] = PadsLibWrite::WrittenNotStamped;
+                chunkResults[places[n]] = PadsLibWrite::WrittenNotStamped;
+        results << chunkResults;
     }
     return results;
 }

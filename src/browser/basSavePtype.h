@@ -27,8 +27,10 @@ enum class PadsLibWrite {
 // open.
 PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName);
 // The same for a list of part types (name, library), in order, each with its own result and
-// boxes; the part types are read from the back end a chunk at a time, not one by one. `written`
-// is told of each part type's place in the list once it is done.
+// boxes; the part types are read from the back end a chunk at a time, not one by one, and each
+// library takes a chunk's part types of it with one import of a file holding them all (each alone
+// when that import fails). `written` is told of each part type's place in the list once it is
+// done, in list order.
 QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
                                         const std::function<void(qsizetype)>& written = {});
 

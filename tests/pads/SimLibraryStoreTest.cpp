@@ -246,6 +246,49 @@ TEST_F(SimLibraryStoreTest, ImportWithFlagOneReplacesInPlaceAndAppends)
     EXPECT_TRUE(ReadBytes(path(QStringLiteral("libs/tiny.pt9"))).startsWith("*PADS-LIBRARY-PART-TYPES-V9*\r\n"));
 }
 
+// A file of many items finds each in the library by its name ignoring case, the items new to the
+// library among them: with flag 1 a name the file holds twice is replaced by its second item, in
+// the place and spelling the first gave it; with another flag the second is left out.
+TEST_F(SimLibraryStoreTest, AFileOfManyItemsFindsEachByNameIgnoringCase)
+{
+    const QString import = path(QStringLiteral("in.p"));
+    WriteBytes(import, CrLf({"*PADS-LIBRARY-PART-TYPES-V9*", "", "conn2 A I TTL 0 0 0 0 0", "TIMESTAMP 2022.02.02.02.02.02", "",
+                             "New1 B I TTL 0 0 0 0 0", "TIMESTAMP 2022.02.02.02.02.02", "", "74Hc00 C I TTL 0 0 0 0 0",
+                             "TIMESTAMP 2022.02.02.02.02.02", "", "NEW1 D I TTL 0 0 0 0 0", "TIMESTAMP 2022.02.02.02.02.02",
+                             "", "", "*END*"}));
+    struct Case {
+        int flag;
+        QStringList imported;
+        QStringList firstLines;   // of the library's items afterwards
+    } const cases[] = {
+        {1, {"CONN2", "New1", "74HC00", "New1"},
+         {"74HC00 C I TTL 0 0 0 0 0", "CONN2 A I TTL 0 0 0 0 0", "New1 D I TTL 0 0 0 0 0"}},
+        {0, {"New1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const auto lib = addTiny(QStringLiteral("tiny%1").arg(c.flag));
+        ASSERT_TRUE(lib);
+        QList<QStringList> before;
+        const auto stored = lib->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
+        for (const auto& item : *stored)
+            before << item->Lines();
+        const PadsResult<QStringList> done = lib->Import(import, c.flag);
+        ASSERT_TRUE(done.status.ok) << done.status.description.toStdString();
+        EXPECT_EQ(done.value, c.imported);
+        const auto items = lib->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
+        ASSERT_EQ(items->Count(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            if (c.firstLines.isEmpty() && i <= before.size())
+                EXPECT_EQ(items->Item(i)->Lines(), before[i - 1]) << "the library's items stay as they were";
+            else if (!c.firstLines.isEmpty())
+                EXPECT_EQ(items->Item(i)->Lines().value(0), c.firstLines[i - 1]);
+        }
+        if (c.firstLines.isEmpty())
+            EXPECT_EQ(items->Item(3)->Lines().value(0), QStringLiteral("New1 B I TTL 0 0 0 0 0"));
+    }
+}
+
 TEST_F(SimLibraryStoreTest, ImportWithOtherFlagsAddsOnlyNewItems)
 {
     const auto lib = addTiny();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 
 namespace korvane {
@@ -172,13 +173,19 @@ public:
         if (!stored)
             return {stored.status, {}};
         QList<PadsLibraryItemText>& items = stored.value.items;
+        // The items by name, ignoring case (the first of a name, as a lookup finds it): a file of
+        // many items is imported in one pass over the library, not one pass per item.
+        QHash<QString, qsizetype> placeOf;
+        placeOf.reserve(items.size() + incoming.value.items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (const QString key = items[i].name.toCaseFolded(); !placeOf.contains(key))
+                placeOf.insert(key, i);
         QStringList imported;
         for (const PadsLibraryItemText& item : incoming.value.items) {
-            qsizetype at = -1;
-            for (qsizetype i = 0; i < items.size() && at < 0; ++i)
-                if (items[i].name.compare(item.name, Qt::CaseInsensitive) == 0)
-                    at = i;
+            const QString key = item.name.toCaseFolded();
+            const qsizetype at = placeOf.value(key, -1);
             if (at < 0) {
+                placeOf.insert(key, items.size());
                 items << item;
             } else if (flag == 1) {
                 const QString storedName = items[at].name;
