@@ -93,8 +93,10 @@ public:
     }
     QString UsersStored()
     {
+        // The users of the test (the main window, shown again, registers the one logged in).
         return Joined(Rows(QStringLiteral("SELECT u.UserName || ':' || COALESCE(u.Alias, '') || ':' || g.GroupName FROM "
-                                          "tblUsers u JOIN tblGroups g ON g.gID = u.GroupID ORDER BY u.pID")));
+                                          "tblUsers u JOIN tblGroups g ON g.gID = u.GroupID WHERE u.UserName IN "
+                                          "('bob', 'carol') ORDER BY u.pID")));
     }
 
     // PADS's settings file lists the libraries a and b; the back end the same.
