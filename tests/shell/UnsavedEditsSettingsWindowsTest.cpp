@@ -70,7 +70,7 @@ public:
     }
     QString TemplateStored(const char* column)
     {
-        return Joined(Rows(QStringLiteral("SELECT COALESCE(%1, '') FROM QX_RB_Excel_Prefs_tbl WHERE ID_Report = 'R1'")
+        return Joined(Rows(QStringLiteral("SELECT COALESCE(CAST(%1 AS TEXT), '') FROM QX_RB_Excel_Prefs_tbl WHERE ID_Report = 'R1'")
                                .arg(QLatin1String(column))));
     }
 
