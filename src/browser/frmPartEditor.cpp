@@ -131,8 +131,21 @@ void frmPartEditor::ClearLoaded()
     lngPtypeID = 0;
 }
 
-void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
+bool frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
 {
+    // A value typed and not saved is asked about before another part type (or the entry a search
+    // finds) takes its place; Cancel leaves the window as it is, and so does the pick of an entry
+    // that the opener makes next (SelectItem).
+    const bool another = spe != strSelP || lngPtypeID == 0;
+    const bool held = (another || bHL) && !UnsavedEdits().isEmpty();
+    if (held && !AskBeforeReplacing(this, QStringLiteral("the part type \"%1\"").arg(spe))) {
+        m_keptAtLoad = true;
+        emit changed();
+        return false;
+    }
+    m_keptAtLoad = false;
+    if (held)
+        m_unsaved = UnsavedEntry();
     strSelP = spe;
     PtypeEntries read;
     DbError err;
@@ -142,6 +155,8 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
         ReportDbError(err, "ShowAttrs");
     }
     ShowEntries(read);
+    if (held && !bHL)
+        ShowNamedEntryOfNewPtype();
     if (bHL) {
         const QString sought = sSea.toLower();
         int found = -1;
@@ -164,6 +179,22 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
     Caption = QStringLiteral("Part Editor: ") + strSelP;
     UpdateDatasheetButton();
     emit changed();
+    return true;
+}
+
+void frmPartEditor::ShowNamedEntryOfNewPtype()
+{
+    // The value typed for the part type shown before was saved or given up at the question: the
+    // value box shows what this part type stores under the name, and nothing when it has no such
+    // entry, so that the value given up does not stand here to be saved into this one.
+    bool exact = false;
+    const int index = txbAttrNm.isEmpty() ? -1 : FindEntry(txbAttrNm, exact);
+    if (index >= 0 && exact) {
+        txbAttrVal = aryAttrs.at(index).Value;
+        return;
+    }
+    txbAttrNm.clear();
+    txbAttrVal.clear();
 }
 
 void frmPartEditor::ShowEntries(const PtypeEntries& read)
@@ -237,6 +268,10 @@ bool frmPartEditor::RefusedRowSaid(const DbError& err, const QString& entry, boo
 
 void frmPartEditor::SelectItem(const QString& sItm)
 {
+    // A value typed and not saved that the user kept at the opener's load just before stays in
+    // the boxes.
+    if (m_keptAtLoad && !UnsavedEdits().isEmpty())
+        return;
     if (!sSelectedAttrNm.isEmpty()) {
         txbAttrNm = sSelectedAttrNm;
         for (const NameValueRec& entry : aryAttrs) {
@@ -627,7 +662,8 @@ void frmPartEditor::cmdCopyAsNew_Click()
                    MsgButtons::OK, QStringLiteral("Copy failure..."));
         return;
     }
-    ShowAttrs(newName, false, QString());
+    if (!ShowAttrs(newName, false, QString()))
+        return;
     txbAttrNm = QStringLiteral("Parttype");
     txbAttrVal = newName;
     intCurItem = 1;

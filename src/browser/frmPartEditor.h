@@ -83,7 +83,15 @@ public:
     void Form_Unload() override;
     void Form_Resize(int width, int height);
 
-    void ShowAttrs(const QString& spe, bool bHL, const QString& sSea);
+    // Shows the part type of that name (with `bHL` the first entry holding `sSea` in the boxes;
+    // without, the boxes stay as they are). A value typed and not saved is asked about first
+    // (AskBeforeReplacing) when another part type or a found entry would take its place: false,
+    // the window as it was, when the user kept it. Once saved or given up there, the boxes keep
+    // the entry name with the value this part type stores under it, or are emptied when it has no
+    // entry of that name.
+    bool ShowAttrs(const QString& spe, bool bHL, const QString& sSea);
+    // Picks the entry last selected, else `sItm`, into the boxes; a value the user kept at the
+    // ShowAttrs just before stays.
     void SelectItem(const QString& sItm);
     void ApplyMenuRights();
     void UpdateDatasheetButton();
@@ -157,6 +165,8 @@ private:
         QString value;
     };
     UnsavedEntry m_unsaved;
+    // The last ShowAttrs was refused at the question: the value typed stays for the user.
+    bool m_keptAtLoad = false;
     // Enter in the value box: its press ran "Save PT to PADS", whose entry save did not land (the
     // user cancelled, the connection was lost, or a box said why it was not saved); the release
     // then saves nothing and asks nothing again.
@@ -165,6 +175,9 @@ private:
     // The entry's value to show: the unsaved one where there is one, else `stored`.
     QString ValueToShow(const QString& name, const QString& stored) const;
 
+    // After another part type was shown over a value saved or given up: the boxes' entry name with
+    // its value stored in this one, or empty boxes.
+    void ShowNamedEntryOfNewPtype();
     // The entries read (none when the part type has no row) into the state and the list.
     void ShowEntries(const PtypeEntries& read);
     // Shows the part type stored under that QX_ID; false when it has no row or the read failed.

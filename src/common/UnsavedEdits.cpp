@@ -8,13 +8,24 @@
 
 namespace korvane {
 
-QString UnsavedEditsQuestion(const QString& edits, EditsAt at)
+QString UnsavedEditsQuestion(const QString& edits, EditsAt at, const QString& incoming)
 {
-    const QString way = at == EditsAt::RunEnd
-                            ? QStringLiteral("Save stores them, then the program ends. Discard ends the program without "
-                                             "them. Cancel keeps the program open with them.")
-                            : QStringLiteral("Save stores them, then the window closes. Discard closes the window without "
-                                             "them. Cancel keeps the window open with them.");
+    QString way;
+    switch (at) {
+    case EditsAt::RunEnd:
+        way = QStringLiteral("Save stores them, then the program ends. Discard ends the program without them. Cancel "
+                             "keeps the program open with them.");
+        break;
+    case EditsAt::WindowClose:
+        way = QStringLiteral("Save stores them, then the window closes. Discard closes the window without them. Cancel "
+                             "keeps the window open with them.");
+        break;
+    case EditsAt::WindowLoad:
+        way = QStringLiteral("Save stores them, then %1 takes their place. Discard lets it take their place without "
+                             "storing them. Cancel keeps them, and nothing takes their place.")
+                  .arg(incoming);
+        break;
+    }
     return edits + QStringLiteral("\r\n\r\n") + way;
 }
 
@@ -38,9 +49,8 @@ void Discard(Form* form)
     discarded.append(form);
 }
 
-} // namespace
-
-bool AskAboutUnsavedEdits(const QList<Form*>& forms, EditsAt at)
+// The question about each window of `forms` in turn (AskAboutUnsavedEdits).
+bool Ask(const QList<Form*>& forms, EditsAt at, const QString& incoming)
 {
     // A save may open or close windows: the list is the one the question began with.
     const QList<QPointer<Form>> asked(forms.cbegin(), forms.cend());
@@ -50,7 +60,7 @@ bool AskAboutUnsavedEdits(const QList<Form*>& forms, EditsAt at)
         const QString edits = form->UnsavedEdits();
         if (edits.isEmpty())
             continue;
-        const MsgAnswer answer = MsgBox(UnsavedEditsQuestion(edits, at), MsgButtons::SaveDiscardCancel,
+        const MsgAnswer answer = MsgBox(UnsavedEditsQuestion(edits, at, incoming), MsgButtons::SaveDiscardCancel,
                                         QStringLiteral("Unsaved edits"), MsgIcon::Question);
         if (answer == MsgAnswer::No) {
             Discard(form);
@@ -68,6 +78,12 @@ bool AskAboutUnsavedEdits(const QList<Form*>& forms, EditsAt at)
     return true;
 }
 
-bool AskBeforeClosing(Form* form) { return AskAboutUnsavedEdits({form}, EditsAt::WindowClose); }
+} // namespace
+
+bool AskAboutUnsavedEdits(const QList<Form*>& forms, EditsAt at) { return Ask(forms, at, QString()); }
+
+bool AskBeforeClosing(Form* form) { return Ask({form}, EditsAt::WindowClose, QString()); }
+
+bool AskBeforeReplacing(Form* form, const QString& incoming) { return Ask({form}, EditsAt::WindowLoad, incoming); }
 
 } // namespace korvane

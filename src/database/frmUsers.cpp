@@ -3,9 +3,12 @@
 #include "common/ListHelpers.h"
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
+#include "common/UnsavedEdits.h"
 #include "database/AdminPassword.h"
 #include "database/MenuRights.h"
 #include "database/Users.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -58,6 +61,62 @@ void frmUsers::txbPassword_Change(const QString& text)
 {
     m_password = text;
     m_placeholder = false;
+    m_passwordTyped = true;
+}
+
+QString frmUsers::UnsavedEdits() const
+{
+    QStringList typed;
+    if (!UserAsStored()) {
+        QString user = QStringLiteral("the user \"%1\"").arg(txbUserNm);
+        if (!txbUserAlias.isEmpty())
+            user += QStringLiteral(" with the alias \"%1\"").arg(txbUserAlias);
+        if (!cmbMemberText.isEmpty())
+            user += QStringLiteral(" in the group \"%1\"").arg(cmbMemberText);
+        typed << user + QStringLiteral(", not saved");
+    }
+    // The password itself is never shown.
+    if (m_passwordVisible && m_passwordTyped && !m_password.isEmpty())
+        typed << QStringLiteral("a new admin password, not set");
+    if (typed.isEmpty())
+        return {};
+    return QStringLiteral("The Users and Groups window holds ") + typed.join(QStringLiteral(" and ")) + QLatin1Char('.');
+}
+
+bool frmUsers::SaveUnsavedEdits()
+{
+    if (!UserAsStored() && !SaveTypedUser())
+        return false;
+    return !(m_passwordVisible && m_passwordTyped && !m_password.isEmpty()) || SetTypedPassword();
+}
+
+bool frmUsers::UserAsStored() const
+{
+    // Nothing typed for a user: nothing Save could store.
+    if (txbUserNm.isEmpty())
+        return true;
+    DbError err;
+    const QList<UserListRow> users = GetUserList(&err);
+    if (err.IsSet())
+        return false;
+    // The user's first row, found as the back end finds names (without regard to case); Save
+    // rewrites it with the name spelt as typed.
+    const auto user = std::find_if(users.cbegin(), users.cend(), [this](const UserListRow& row) {
+        return row.name.compare(txbUserNm, Qt::CaseInsensitive) == 0;
+    });
+    if (user == users.cend() || user->name != txbUserNm)
+        return false;
+    // An empty alias box is saved as the name.
+    const QString alias = txbUserAlias.isEmpty() ? txbUserNm : txbUserAlias;
+    if (alias != user->alias)
+        return false;
+    // An empty group box stores nothing (Save asks for a group).
+    if (cmbMemberText.isEmpty())
+        return true;
+    QString group;
+    if (!FindGroupOfFirstUserRow(user->name, group, &err) || err.IsSet())
+        return false;
+    return group.compare(cmbMemberText, Qt::CaseInsensitive) == 0;
 }
 
 void frmUsers::Form_Load()
@@ -104,11 +163,13 @@ void frmUsers::lstUsers_ItemClick(int row)
     emit changed();
 }
 
-void frmUsers::cmdSave_Click()
+void frmUsers::cmdSave_Click() { SaveTypedUser(); }
+
+bool frmUsers::SaveTypedUser()
 {
     if (txbUserNm.isEmpty()) {
         MsgBox(QStringLiteral("User name field empty. Please type and retry."), MsgButtons::OK, QStringLiteral("No user name..."));
-        return;
+        return false;
     }
     if (txbUserAlias.isEmpty()) {
         txbUserAlias = txbUserNm;
@@ -117,22 +178,26 @@ void frmUsers::cmdSave_Click()
     if (cmbMemberText.isEmpty()) {
         MsgBox(QStringLiteral("No Group selected. Please pick one from the pulldown list and retry."), MsgButtons::OK,
                QStringLiteral("No Group?"));
-        return;
+        return false;
     }
     DbError err;
     qint32 groupID = 0;
     const bool found = FindGroupID(cmbMemberText, groupID, &err);
     if (Report(err, "cmdSave_Click"))
-        return;
+        return false;
     if (!found) {
         MsgBox(QStringLiteral("Problem in finding ID for Group name ") + cmbMemberText, MsgButtons::OK, QStringLiteral("Problem:"));
-        return;
+        return false;
     }
     // An existing user (the first row of the name) is updated; a new one gets a row.
-    if (!SaveUser(txbUserNm, txbUserAlias, groupID, &err) && Report(err, "cmdSave_Click"))
-        return;
+    if (!SaveUser(txbUserNm, txbUserAlias, groupID, &err)) {
+        if (!Report(err, "cmdSave_Click"))
+            MsgBox(QStringLiteral("The user '") + txbUserNm + QStringLiteral("' was not saved."));
+        return false;
+    }
     FillUserList();
     emit changed();
+    return true;
 }
 
 void frmUsers::cmdDelete_Click()
@@ -250,15 +315,23 @@ void frmUsers::cmdRemoveGroup_Click()
     emit changed();
 }
 
-void frmUsers::cmdSet_Click()
+void frmUsers::cmdSet_Click() { SetTypedPassword(); }
+
+bool frmUsers::SetTypedPassword()
 {
     // The stand-in for a stored password is not a password: storing it would replace the admin
     // password by one nobody knows.
     if (m_placeholder || !cmdSetEnabled())
-        return;
+        return true;
     DbError err;
-    SetAdminPassword(m_password, &err);
-    Report(err, "cmdSet_Click");
+    if (!SetAdminPassword(m_password, &err)) {
+        if (!Report(err, "cmdSet_Click"))
+            MsgBox(QStringLiteral("The admin password was not set."));
+        return false;
+    }
+    // What the box shows is the password stored now.
+    m_passwordTyped = false;
+    return true;
 }
 
 void frmUsers::cmdCloseU_Click()
@@ -273,7 +346,8 @@ void frmUsers::cmdCloseG_Click()
 
 void frmUsers::Form_Terminate()
 {
-    if (IsLoaded())
+    // A user or a password typed and not stored is asked about first; Cancel keeps the window.
+    if (IsLoaded() && AskBeforeClosing(this))
         Windows().Unload(this);
 }
 
@@ -364,6 +438,7 @@ void frmUsers::ShowGroupRights()
             if (!Report(err, "ShowGroupRights")) {
                 m_password = stored ? PasswordPlaceholder() : QString();
                 m_placeholder = stored;
+                m_passwordTyped = false;
             }
         }
     }

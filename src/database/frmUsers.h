@@ -1,7 +1,9 @@
 #pragma once
 // The Users and Groups window: users with their aliases and groups, the groups with their menu
 // rights, and the admin password. Every change is written to the back end at once, through the
-// operations of database/Users and database/AdminPassword.
+// operations of database/Users and database/AdminPassword; only the user typed into the boxes
+// (Save) and the admin password typed (Set Password) wait for their button, and are asked about
+// as unsaved edits until then.
 
 #include "common/ListModels.h"
 #include "common/Services.h"
@@ -64,6 +66,8 @@ public:
     void tbs_Click(int index);
     void lstUsers_ItemClick(int row);
     void cmdSave_Click();
+    // Save: stores the user typed; false when it was not stored (a box said why).
+    bool SaveTypedUser();
     void cmdDelete_Click();
     void lstGroups_Click();
     void lstGroups_KeyUp();
@@ -71,6 +75,8 @@ public:
     void cmdNewGroup_Click();
     void cmdRemoveGroup_Click();
     void cmdSet_Click();
+    // "Set Password": true when the password typed was stored (or there was none to store).
+    bool SetTypedPassword();
     void cmdCloseU_Click();
     void cmdCloseG_Click();
     void Form_Terminate();
@@ -84,7 +90,15 @@ public:
     // What the password box shows for a stored password: 11 characters, never the password.
     static QString PasswordPlaceholder();
 
+    // A user typed (name, alias, group) that differs from the user's stored row, or a new one;
+    // an admin password typed and not set (never shown). Save is Save, then "Set Password".
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
+
 private:
+    // The boxes show nothing, or exactly the stored row of the user named (an empty group box
+    // counts as shown, since Save refuses it). A failed read counts as different.
+    bool UserAsStored() const;
     void ShowPassword(bool visible);
     // Shows the engine's error named after the handler; true when there was one.
     bool Report(const DbError& err, const char* function);
@@ -97,6 +111,7 @@ private:
     bool m_passwordVisible = false;
     QString m_password;
     bool m_placeholder = false;
+    bool m_passwordTyped = false; // typed since the box last showed what is stored
 };
 
 } // namespace korvane

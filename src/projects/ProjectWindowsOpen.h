@@ -62,6 +62,12 @@ public:
     virtual void DesignSaved(qint32 id, const QString& project, const QString& revision) = 0;
 };
 
+// Before a window other than the project window fills the run's design set (the batch load reads
+// each design into it): the project window, when loaded, asks about the parts it loaded and has
+// not stored (frmProject::MayReplaceSet). True when the set may be filled; false when the user
+// kept them (Cancel, or a save of them that did not land).
+bool AskProjectWindowBeforeReplacingSet(const QString& incoming);
+
 // "frmReportWriter" as the browser drives it.
 class frmReportWriterBrowserApi {
 public:

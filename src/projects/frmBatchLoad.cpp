@@ -439,6 +439,10 @@ void frmBatchLoad::cmdLoad_Click()
         Box(QStringLiteral("No selections."));
         return;
     }
+    // Each design is read into the design set the project window shows: parts that window loaded
+    // and has not stored are asked about before the run begins.
+    if (!convert && !AskProjectWindowBeforeReplacingSet(QStringLiteral("each design the batch load reads")))
+        return;
     bool failed = false;
     bool cyan = false;
     int converted = 0;

@@ -388,14 +388,37 @@ void frmProject::Readmg()
     txbPartCountL = txbPartCount;
     txbVariantCountL = txbVariantCount;
     NameDesign(set.header.ImportApp, set.header.FullFileName);
-    // Another window's design, shown to be saved: no load of this window's.
-    m_partsUnsaved = false;
+    // The set is shown as it is: parts this window loaded and has not stored stay its unsaved
+    // edits (anything else that fills the set asks this window first, MayReplaceSet).
     emit changed();
 }
 
-void frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header,
+bool frmProject::MayReplaceSet(const QString& incoming)
+{
+    if (!AskBeforeReplacing(this, incoming))
+        return false;
+    // Stored or given up: the set is no longer this window's load.
+    if (m_partsUnsaved) {
+        DropLoadedParts();
+        emit changed();
+    }
+    return true;
+}
+
+bool AskProjectWindowBeforeReplacingSet(const QString& incoming)
+{
+    auto* window = dynamic_cast<frmProject*>(Windows().Find(QStringLiteral("frmProject")));
+    return !window || !window->IsLoaded() || window->MayReplaceSet(incoming);
+}
+
+bool frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header,
                                   const QList<DesignPartRec>& parts, const QList<VariantRec>& variants, bool fromDB)
 {
+    // Parts this window loaded and has not stored are asked about before the design takes their
+    // place; Cancel (or a save of them that did not land) hands nothing over.
+    const QString name = !header.ProjectName.isEmpty() ? header.ProjectName : header.DesignName;
+    if (!MayReplaceSet(QStringLiteral("the design \"%1\" handed over to be saved").arg(name)))
+        return false;
     fraAppVisible = false;
     cmdLoadEnabled = false;
     Option1 = false;
@@ -421,6 +444,7 @@ void frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRe
     // The caller holds the design and asks about it itself.
     m_partsUnsaved = false;
     emit changed();
+    return true;
 }
 
 void frmProject::ShowForNewProject()

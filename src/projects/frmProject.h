@@ -100,9 +100,17 @@ public:
     // The design another window hands in to be saved (the variant manager's Save and Save as):
     // shown without the application frame and Load Parts, the set given copies of the lists, Save
     // enabled. Close returns to `caller`; after a committed save a caller implementing
-    // frmProjectSaveCallerApi is told the version stored.
-    void TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header, const QList<DesignPartRec>& parts,
+    // frmProjectSaveCallerApi is told the version stored. Parts this window loaded and has not
+    // stored are asked about first (MayReplaceSet); false, with nothing taken, when the user kept
+    // them.
+    bool TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header, const QList<DesignPartRec>& parts,
                           const QList<VariantRec>& variants, bool fromDB);
+
+    // Before anything else fills the design set: parts this window loaded and has not stored are
+    // asked about (AskBeforeReplacing, `incoming` naming what takes their place). True when
+    // nothing would be lost or they were stored or given up (the window then holds no load of its
+    // own); false on Cancel or a save that did not land, the set untouched.
+    bool MayReplaceSet(const QString& incoming);
 
     // The window opened for a new project of the open design (the project browser's New
     // Project): a window still holding another window's design to save, its application frame

@@ -6,6 +6,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
+#include "common/UnsavedEdits.h"
 #include "common/workbook/Workbook.h"
 #include "database/Preferences.h"
 #include "reports/ReportRunState.h"
@@ -75,6 +76,78 @@ int WholeWidth(const QString& text)
     return ok && value >= 0 ? value : -1;
 }
 
+// One setting Save writes, as the unsaved-edits question names it: its label and its value.
+struct TemplateSettingText {
+    QString label;
+    QString value;
+};
+
+QString Quoted(const QString& text) { return QStringLiteral("\"%1\"").arg(text); }
+QString CellText(const QString& cell) { return Defined(cell) ? Quoted(cell) : QStringLiteral("not defined"); }
+QString RowText(int row) { return row > 0 ? Quoted(QString::number(row)) : QStringLiteral("not defined"); }
+QString OnOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
+
+// The settings Save writes, with the labels of the window's boxes; the fields row only for a
+// report that passes design fields.
+QList<TemplateSettingText> TemplateSettingTexts(const ReportTemplateRec& t, bool inclFields)
+{
+    QList<TemplateSettingText> texts{
+        {QStringLiteral("Excel template"), Quoted(t.TemplateFile)},
+        {QStringLiteral("Project name cell"), CellText(t.ProjNmInsCell)},
+        {QStringLiteral("Date cell"), CellText(t.DateInsCell)},
+        {QStringLiteral("Revision cell"), CellText(t.RevInsCell)},
+        {QStringLiteral("Titles row"), RowText(t.HeaderRow)},
+        {QStringLiteral("Part row"), RowText(t.PartInsertionRow)},
+        {QStringLiteral("Variant name cell"), CellText(t.VarNmInsCell)},
+        {QStringLiteral("Variant Revision cell"), CellText(t.VarRevInsCell)},
+        {QStringLiteral("Insert Rows"), OnOff(t.InsertRows)},
+        {QStringLiteral("Autoformat"), OnOff(t.AutoFormat)},
+        {QStringLiteral("Additional rows"), Quoted(QString::number(t.AddlRows))},
+    };
+    if (inclFields)
+        texts.insert(4, {QStringLiteral("Fields row"), RowText(t.FieldInsertionRow)});
+    return texts;
+}
+
+TemplateSettingText TemplateSettingTextOf(const ReportTemplateRec& t, const QString& label)
+{
+    for (const TemplateSettingText& text : TemplateSettingTexts(t, true))
+        if (text.label == label)
+            return text;
+    return {};
+}
+
+// The setting of column `column` (a TemplateSettingWrite's) taken from `saved` into `stored`.
+void TakeWritten(ReportTemplateRec& stored, const ReportTemplateRec& saved, const QString& column)
+{
+    if (column == QLatin1String("TemplateFile"))
+        stored.TemplateFile = saved.TemplateFile;
+    else if (column == QLatin1String("ProjNmInsCell"))
+        stored.ProjNmInsCell = saved.ProjNmInsCell;
+    else if (column == QLatin1String("RevInsCell"))
+        stored.RevInsCell = saved.RevInsCell;
+    else if (column == QLatin1String("InsertRows"))
+        stored.InsertRows = saved.InsertRows;
+    else if (column == QLatin1String("HeaderRow"))
+        stored.HeaderRow = saved.HeaderRow;
+    else if (column == QLatin1String("ColTitlesInsertionRow"))
+        stored.ColTitlesInsertionRow = saved.ColTitlesInsertionRow;
+    else if (column == QLatin1String("DateInsCell"))
+        stored.DateInsCell = saved.DateInsCell;
+    else if (column == QLatin1String("PartInsertionRow"))
+        stored.PartInsertionRow = saved.PartInsertionRow;
+    else if (column == QLatin1String("FieldInsertionRow"))
+        stored.FieldInsertionRow = saved.FieldInsertionRow;
+    else if (column == QLatin1String("VarNmInsCell"))
+        stored.VarNmInsCell = saved.VarNmInsCell;
+    else if (column == QLatin1String("VarRevInsCell"))
+        stored.VarRevInsCell = saved.VarRevInsCell;
+    else if (column == QLatin1String("AddlRows"))
+        stored.AddlRows = saved.AddlRows;
+    else if (column == QLatin1String("AutoFormat"))
+        stored.AutoFormat = saved.AutoFormat;
+}
+
 void FileNotFound()
 {
     MsgBox(QStringLiteral("File not found. Please check the filename and retry"), MsgButtons::OK,
@@ -103,10 +176,13 @@ void frmTemplateSettings::Form_Load()
     emit changed();
 }
 
-void frmTemplateSettings::SetInitial(const QString& report)
+bool frmTemplateSettings::SetInitial(const QString& report)
 {
+    if (!AskBeforeReplacing(this, QStringLiteral("the template of the report \"%1\"").arg(report)))
+        return false;
     strCurrentReport = report;
     WorkingDef = EditReportDef();
+    m_stored = WorkingDef.Template;
     const ReportTemplateRec& t = WorkingDef.Template;
     chkInsertRows = t.InsertRows;
     chkAutoFormat = t.AutoFormat;
@@ -128,6 +204,7 @@ void frmTemplateSettings::SetInitial(const QString& report)
     RefreshPreview();
     m_caption = QStringLiteral("Template settings for report: \"") + report + QLatin1Char('"');
     emit changed();
+    return true;
 }
 
 // ---- the preview
@@ -464,7 +541,7 @@ void frmTemplateSettings::cmdIncreaseW_Click()
 
 // ---- Save and Close
 
-void frmTemplateSettings::cmdSave_Click()
+bool frmTemplateSettings::Save()
 {
     const ReportTemplateRec& t = WorkingDef.Template;
     // A row or cell beyond the worksheet could never be written: nothing is stored.
@@ -472,7 +549,7 @@ void frmTemplateSettings::cmdSave_Click()
         MsgBox(QStringLiteral("These template settings lie outside a worksheet:\r\n") + outside.join(QStringLiteral("\r\n")) +
                    QStringLiteral("\r\nPlease correct them and retry."),
                MsgButtons::OK, QStringLiteral("Invalid template setting..."));
-        return;
+        return false;
     }
     QList<TemplateSettingWrite> writes;
     // Every question first; Cancel ends Save before anything is written.
@@ -488,64 +565,86 @@ void frmTemplateSettings::cmdSave_Click()
         writes.append({QStringLiteral("ProjNmInsCell"), t.ProjNmInsCell, false, kSaveFailed});
     else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Project name insertion cell."),
                                txbIns[0])))
-        return;
+        return false;
     if (Defined(t.RevInsCell))
         writes.append({QStringLiteral("RevInsCell"), t.RevInsCell, false, kSaveFailed});
     else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Project Revision  insertion cell."),
                                txbIns[2])))
-        return;
+        return false;
     if (t.PartInsertionRow != 0)
         writes.append({QStringLiteral("InsertRows"), flag(t.InsertRows), true, QStringLiteral("Parameter save failed. (Insert Rows)")});
     else if (!ask(QStringLiteral("Please define a row value (greater than 0) for Part insertion cell.")))
-        return;
+        return false;
     if (t.HeaderRow != 0) {
         writes.append({QStringLiteral("HeaderRow"), number(t.HeaderRow), false, kSaveFailed});
         writes.append({QStringLiteral("ColTitlesInsertionRow"), number(t.ColTitlesInsertionRow), false,
                        QStringLiteral("Parameter save failed. Titles insertion row")});
     } else if (!ask(QStringLiteral("Please define a row value (greater than 0) for Titles insertion row."))) {
-        return;
+        return false;
     }
     if (Defined(t.DateInsCell))
         writes.append({QStringLiteral("DateInsCell"), t.DateInsCell, false,
                        QStringLiteral("Parameter  save failed. ('Date insertion cell')")});
     else if (!ask(CellQuestion(QStringLiteral("Please define a row value (greater than 0) for Date insertion cell."),
                                txbIns[1])))
-        return;
+        return false;
     if (t.PartInsertionRow > 0)
         writes.append({QStringLiteral("PartInsertionRow"), number(t.PartInsertionRow), false,
                        QStringLiteral("Parameter save failed. (Part insertion row)")});
     else if (!ask(QStringLiteral("Please define a row value (greater than 0) for Part insertion row.")))
-        return;
+        return false;
     if (WorkingDef.InclFields) {
         if (t.FieldInsertionRow > 0)
             writes.append({QStringLiteral("FieldInsertionRow"), number(t.FieldInsertionRow), false,
                            QStringLiteral("Parameter save failed. (Fields insertion row)")});
         else if (!ask(QStringLiteral("Please define a row value (greater than 0) for Fields insertion row.")))
-            return;
+            return false;
     }
     if (Defined(t.VarNmInsCell))
         writes.append({QStringLiteral("VarNmInsCell"), t.VarNmInsCell, false, kSaveFailed});
     else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Variant name insertion cell."),
                                txbIns[6])))
-        return;
+        return false;
     if (Defined(t.VarRevInsCell))
         writes.append({QStringLiteral("VarRevInsCell"), t.VarRevInsCell, false, kSaveFailed});
     else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Variant Revision insertion cell."),
                                txbIns[7])))
-        return;
+        return false;
     writes.append({QStringLiteral("AddlRows"), number(t.AddlRows), false, kSaveFailed});
     writes.append({QStringLiteral("AutoFormat"), flag(t.AutoFormat), true, kSaveFailed});
 
     int failed = -1;
     if (!WriteTemplateSettings(strCurrentReport, writes, &failed)) {
         MsgBox(writes.value(failed, writes.first()).FailText, MsgButtons::OK, kFail);
-        return;
+        return false;
     }
+    // What is stored now: the settings written; one left undefined at its question keeps what was
+    // stored before.
+    for (const TemplateSettingWrite& write : writes)
+        TakeWritten(m_stored, t, write.Column);
     // The Builder's definition is replaced only while it still holds this report: on another
     // report it would store that report's options under this one's name.
     if (EditReportDef().ID_SettingName.compare(strCurrentReport, Qt::CaseInsensitive) == 0)
         EditReportDef() = WorkingDef;
+    emit changed();
+    return true;
 }
+
+QString frmTemplateSettings::UnsavedEdits() const
+{
+    QStringList changed;
+    for (const TemplateSettingText& setting : TemplateSettingTexts(WorkingDef.Template, WorkingDef.InclFields)) {
+        const TemplateSettingText stored = TemplateSettingTextOf(m_stored, setting.label);
+        if (setting.value != stored.value)
+            changed << setting.label + QLatin1Char(' ') + setting.value;
+    }
+    if (changed.isEmpty())
+        return {};
+    return QStringLiteral("The Template Settings window holds settings of the report \"%1\" that are not saved: %2.")
+        .arg(strCurrentReport, changed.join(QStringLiteral(", ")));
+}
+
+bool frmTemplateSettings::SaveUnsavedEdits() { return Save(); }
 
 void frmTemplateSettings::cmdClose_Click()
 {

@@ -53,7 +53,15 @@ public:
     GridModel vbG;
 
     // ---- public operation
-    void SetInitial(const QString& report);
+    // The report's settings from the Builder's definition into the working copy. Settings changed
+    // here and not saved are asked about first (AskBeforeReplacing): false, nothing replaced, when
+    // the user kept them.
+    bool SetInitial(const QString& report);
+
+    // The settings Save writes that differ from what the window was given or last saved, each
+    // named with its value; Save is the window's Save.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
 
     // ---- events
     void Form_Load();
@@ -72,7 +80,9 @@ public:
     void cmdPreview_Click();
     void cmdDecreaseW_Click();
     void cmdIncreaseW_Click();
-    void cmdSave_Click();
+    void cmdSave_Click() { Save(); }
+    // True when every setting Save writes was written.
+    bool Save();
     void cmdClose_Click();
 
     // ---- procedures
@@ -91,6 +101,8 @@ private:
 
     Services m_services;
     QString m_caption = QStringLiteral("Template Settings");
+    // The settings as stored: given by SetInitial, then as the last Save wrote them.
+    ReportTemplateRec m_stored;
 };
 
 } // namespace korvane

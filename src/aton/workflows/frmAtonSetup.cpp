@@ -11,6 +11,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
+#include "common/UnsavedEdits.h"
 #include "common/WindowRegistry.h"
 #include "database/Preferences.h"
 
@@ -27,9 +28,62 @@ bool IsNumber(const QString& text)
     return ok;
 }
 
-void StoreTrimmed(const QString& key, const QString& text) { SetAtonSetting(key, text.trimmed()); }
-
 const QString kEnterTitle = QStringLiteral("Enter field name...");
+
+// A box Apply stores: its member, its setting and the label the window shows beside it.
+struct AtonBox {
+    QString frmAtonSetup::*field;
+    const char* key;
+    const char* label;
+};
+
+const QList<AtonBox>& AtonBoxes()
+{
+    using F = frmAtonSetup;
+    static const QList<AtonBox> boxes{
+        {&F::txbAtonItemCodeFldNm, "AtonItemCodeFldNm", "Aton Item code Field name"},
+        {&F::txbAtonItemIDFldNm, "AtonItemIdFldNm", "Aton item_id Field name"},
+        {&F::txbAtonItemVerFldNm, "AtonItemVerFldNm", "Aton item_ver Field name"},
+        {&F::txbAtonDocIDFldNm, "AtonDocIDFldNm", "Aton doc_id Field name"},
+        {&F::txbAtonDocRevFldNm, "AtonDocRevFldNm", "Aton doc_rev field name"},
+        {&F::txbAtonStatusAttrNm, "AtonStatusAttrNm", "Aton Status attribute name in PADS"},
+        {&F::txbAtonPartItemAttr, "AtonPartItemAttr", "Aton Item code attribute name in PADS"},
+        {&F::txbAtonPartItemVerAttr, "AtonPartItemVerAttr", "Aton Item Version attribute name in PADS"},
+        {&F::txbAtonItemIDAttr, "AtonItemIDAttr", "Aton Item ID attribute name in PADS"},
+        {&F::txbPtypename, "AtonPtypNm", "Parttype name to keep data for Aton"},
+        {&F::txbAtonRefDes, "AtonRefDes", "RefDes string"},
+        {&F::txbNotInstalledAttrName, "AtonNotInstalledAttrName", "PADS attribute name for \"not installed\""},
+        {&F::txbNotInstalledAttrContents, "AtonNotInstalledAttrContents", "PADS attribute contents for \"not installed\""},
+        {&F::txbBomStartValue, "AtonBomStartValue", "Position offset value for BOM"},
+        {&F::txbAtonLibraryExportFile, "AtonLibraryExportFile", "Aton Library Export folder"},
+        {&F::txbAtonXMLinFolder, "AtonXMLinFolder", "Aton XML input folder"},
+        {&F::txbIP, "AtonBrokerIPPort", "Broker IP and port"},
+    };
+    return boxes;
+}
+
+const AtonBox* FindBox(const QString& key)
+{
+    for (const AtonBox& box : AtonBoxes())
+        if (key == QLatin1String(box.key))
+            return &box;
+    return nullptr;
+}
+
+// The text Apply stores for what a box shows: trimmed; the designator prefix in capitals; an
+// offset that is no number as "0".
+QString AppliedText(const AtonBox& box, const QString& text)
+{
+    const QString key = QLatin1String(box.key);
+    if (key == QLatin1String("AtonBomStartValue"))
+        return IsNumber(text) ? text.trimmed() : QStringLiteral("0");
+    if (key == QLatin1String("AtonRefDes"))
+        return text.toUpper().trimmed();
+    return text.trimmed();
+}
+
+const QString kLibDateLabel = QStringLiteral("Check Aton Library file date on startup");
+const QString kSaveToLabel = QStringLiteral("Save/Restore id using");
 
 } // namespace
 
@@ -109,6 +163,8 @@ void frmAtonSetup::Form_Activate()
     emit changed();
     // 13
     txbAtonXMLinFolder = AtonSetting(QStringLiteral("AtonXMLinFolder"));
+    // The window now shows what is stored: what differs from this later is typed, not applied.
+    RecordShown();
     emit changed();
     if (txbAtonXMLinFolder.isEmpty())
         MsgBox(QStringLiteral("A Folder for Aton BOM not defined. Please check and retry."));
@@ -179,7 +235,9 @@ void frmAtonSetup::chkDebug_Click(bool ticked)
 
 // ---- Apply
 
-void frmAtonSetup::cmdSave_Click()
+void frmAtonSetup::cmdSave_Click() { Apply(); }
+
+bool frmAtonSetup::Apply()
 {
     // An address no request can reach is refused before anything is stored.
     if (!krvAtonsvr::IsUsableBrokerAddress(txbIP)) {
@@ -187,40 +245,90 @@ void frmAtonSetup::cmdSave_Click()
                    + QStringLiteral("' is not valid. Please enter it as http://host:port (or leave it empty for ")
                    + kAtonDefaultBaseURL + QStringLiteral(") and retry."),
                MsgButtons::OK, QStringLiteral("Invalid parameter..."));
-        return;
+        return false;
     }
+    QStringList failed;
     // 1
     if (!IsNumber(txbBomStartValue))
         txbBomStartValue = QStringLiteral("0");
-    StoreTrimmed(QStringLiteral("AtonBomStartValue"), txbBomStartValue);
+    StoreBox(QStringLiteral("AtonBomStartValue"), failed);
     // 2
-    StoreTrimmed(QStringLiteral("AtonPartItemAttr"), txbAtonPartItemAttr);
-    StoreTrimmed(QStringLiteral("AtonPartItemVerAttr"), txbAtonPartItemVerAttr);
-    StoreTrimmed(QStringLiteral("AtonStatusAttrNm"), txbAtonStatusAttrNm);
-    StoreTrimmed(QStringLiteral("AtonItemIDAttr"), txbAtonItemIDAttr);
-    StoreTrimmed(QStringLiteral("AtonLibraryExportFile"), txbAtonLibraryExportFile);
-    StoreTrimmed(QStringLiteral("AtonDocIDFldNm"), txbAtonDocIDFldNm);
-    StoreTrimmed(QStringLiteral("AtonDocRevFldNm"), txbAtonDocRevFldNm);
-    StoreTrimmed(QStringLiteral("AtonItemCodeFldNm"), txbAtonItemCodeFldNm);
-    StoreTrimmed(QStringLiteral("AtonItemIdFldNm"), txbAtonItemIDFldNm);
-    StoreTrimmed(QStringLiteral("AtonItemVerFldNm"), txbAtonItemVerFldNm);
-    StoreTrimmed(QStringLiteral("AtonPtypNm"), txbPtypename);
+    for (const char* key : {"AtonPartItemAttr", "AtonPartItemVerAttr", "AtonStatusAttrNm", "AtonItemIDAttr",
+                            "AtonLibraryExportFile", "AtonDocIDFldNm", "AtonDocRevFldNm", "AtonItemCodeFldNm",
+                            "AtonItemIdFldNm", "AtonItemVerFldNm", "AtonPtypNm"})
+        StoreBox(QLatin1String(key), failed);
     // 3
     txbAtonRefDes = txbAtonRefDes.toUpper();
-    StoreTrimmed(QStringLiteral("AtonRefDes"), txbAtonRefDes);
+    StoreBox(QStringLiteral("AtonRefDes"), failed);
     emit changed();
     // 4
     const QString folder = txbAtonXMLinFolder.trimmed();
     if (!CheckInputFolders(folder))
-        return;
-    SetAtonSetting(QStringLiteral("AtonXMLinFolder"), folder);
+        return false;
+    StoreBox(QStringLiteral("AtonXMLinFolder"), failed);
     // 5-8
-    StoreTrimmed(QStringLiteral("AtonBrokerIPPort"), txbIP);
-    StoreTrimmed(QStringLiteral("AtonNotInstalledAttrName"), txbNotInstalledAttrName);
-    StoreTrimmed(QStringLiteral("AtonNotInstalledAttrContents"), txbNotInstalledAttrContents);
-    SetAtonSwitch(QStringLiteral("AtonLibStartupCheck"), chkAtonLibDate);
-    SetAtonSetting(QStringLiteral("AtonSaveToPtype"), optSaveToDesignAttrs ? QStringLiteral("1") : QStringLiteral("2"));
+    for (const char* key : {"AtonBrokerIPPort", "AtonNotInstalledAttrName", "AtonNotInstalledAttrContents"})
+        StoreBox(QLatin1String(key), failed);
+    if (SetAtonSwitch(QStringLiteral("AtonLibStartupCheck"), chkAtonLibDate))
+        m_shownLibDate = chkAtonLibDate;
+    else
+        failed << kLibDateLabel;
+    if (SetAtonSetting(QStringLiteral("AtonSaveToPtype"), optSaveToDesignAttrs ? QStringLiteral("1") : QStringLiteral("2")))
+        m_shownSaveTo = optSaveToDesignAttrs;
+    else
+        failed << kSaveToLabel;
+    if (!failed.isEmpty()) {
+        MsgBox(QStringLiteral("These settings could not be stored: ") + failed.join(QStringLiteral(", ")) +
+                   QStringLiteral(". The window keeps them: please check the back end and apply again."),
+               MsgButtons::OK, QStringLiteral("Not stored..."));
+        return false;
+    }
+    return true;
 }
+
+void frmAtonSetup::StoreBox(const QString& key, QStringList& failed)
+{
+    const AtonBox* box = FindBox(key);
+    if (!box)
+        return;
+    const QString text = AppliedText(*box, this->*box->field);
+    if (SetAtonSetting(key, text))
+        m_shown.insert(key, text);
+    else
+        failed << QLatin1String(box->label);
+}
+
+void frmAtonSetup::RecordShown()
+{
+    m_shown.clear();
+    for (const AtonBox& box : AtonBoxes())
+        m_shown.insert(QLatin1String(box.key), AppliedText(box, this->*box.field));
+    m_shownLibDate = chkAtonLibDate;
+    m_shownSaveTo = optSaveToDesignAttrs;
+    m_shownRecorded = true;
+}
+
+QString frmAtonSetup::UnsavedEdits() const
+{
+    if (!m_shownRecorded)
+        return {};
+    QStringList typed;
+    for (const AtonBox& box : AtonBoxes()) {
+        const QString text = AppliedText(box, this->*box.field);
+        if (text != m_shown.value(QLatin1String(box.key)))
+            typed << QStringLiteral("%1 \"%2\"").arg(QLatin1String(box.label), (this->*box.field).trimmed());
+    }
+    if (chkAtonLibDate != m_shownLibDate)
+        typed << kLibDateLabel + (chkAtonLibDate ? QStringLiteral(" ticked") : QStringLiteral(" cleared"));
+    if (optSaveToDesignAttrs != m_shownSaveTo)
+        typed << kSaveToLabel + (optSaveToDesignAttrs ? QStringLiteral(" \"Design attributes\"") : QStringLiteral(" \"Parttype\""));
+    if (typed.isEmpty())
+        return {};
+    return QStringLiteral("The PADS-Aton Settings window holds settings typed and not applied: ") +
+           typed.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+bool frmAtonSetup::SaveUnsavedEdits() { return Apply(); }
 
 // ---- lists
 
@@ -326,7 +434,13 @@ void frmAtonSetup::ReturnToCaller()
     }
 }
 
-void frmAtonSetup::cmdClose_Click() { Windows().Unload(this); }
+void frmAtonSetup::cmdClose_Click()
+{
+    // Settings typed and not applied are asked about before the window goes; Cancel keeps it.
+    if (!AskBeforeClosing(this))
+        return;
+    Windows().Unload(this);
+}
 
 void frmAtonSetup::Form_Unload() { ReturnToCaller(); }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The PADS-Aton settings window frmAtonSetup (caption "PADS-Aton Settings"): the settings of the
 // link between the parts database, PADS and Aton on three pages. Every activation reloads every
-// control from the stores (AtonSettings); Apply stores the boxes, the check boxes store at once and
+// control from the stores (AtonSettings); Apply stores the boxes (what is typed and not applied is
+// an unsaved edit, asked about at the end of the run and at Close), the check boxes store at once and
 // the list buttons edit the two ordered lists. "Update PADS menus" writes the Aton menu scripts
 // (SaveAtonScripts). The view is ui/frmAtonSetupView.
 
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -71,7 +73,12 @@ public:
     void Form_Unload() override;
 
     void TabStrip1_Click(int index);
+    // "Apply".
     void cmdSave_Click();
+    // Apply: true when every box was stored. False when the broker address or the folder was
+    // refused (nothing more stored after it) or a setting could not be stored (said in a box).
+    bool Apply();
+    // Settings asked about first (AskBeforeClosing); Cancel keeps the window.
     void cmdClose_Click();
     void cmdOpenlog_Click();
     void cmdUpdPMenu_Click();
@@ -99,6 +106,12 @@ public:
     // sets were written and registered.
     bool SaveAtonScripts();
 
+    // The boxes Apply stores (and "Check Aton Library file date on startup", "Save/Restore id
+    // using") whose text, as Apply would store it, differs from what the last activation or Apply
+    // showed as stored; each named with its label and text. Save is Apply.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
+
 private:
     void AddTo(const QString& key, const QString& prompt);
     void DeleteFrom(const QString& key, const QStringList& selected);
@@ -106,8 +119,18 @@ private:
     void RefillLists();
     void ReturnToCaller();
 
+    // Stores the box of that setting as Apply does; its label goes to `failed` when refused.
+    void StoreBox(const QString& key, QStringList& failed);
+    // What the boxes show is what is stored (the end of an activation).
+    void RecordShown();
+
     Services m_services;
     bool m_loading = false; // the check boxes are being set from the stores
+    // Per setting the text stored as the window showed it; the two controls Apply stores with them.
+    QHash<QString, QString> m_shown;
+    bool m_shownLibDate = false;
+    bool m_shownSaveTo = true;
+    bool m_shownRecorded = false;
 };
 
 } // namespace korvane

@@ -251,9 +251,15 @@ void frmUsersView::Redraw()
 
 void frmUsersView::closeEvent(QCloseEvent* event)
 {
-    // Closing the window from its frame unloads it like its Close buttons.
-    if (m_form && m_form->IsLoaded())
+    // Closing the window from its frame unloads it like its Close buttons; kept at their question,
+    // it stays open.
+    if (m_form && m_form->IsLoaded()) {
         m_form->Form_Terminate();
+        if (m_form && m_form->IsLoaded()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }
 

@@ -118,9 +118,15 @@ bool frmLibSettings::CompareLogFams(bool& dbListEmpty) const
 
 void frmLibSettings::ShowCheckedData()
 {
-    PadsLibSelect = optDB ? 1 : 0;
+    // A list edited and stored nowhere stays the working list whatever reads the lists again (the
+    // window shown again, the main window's check); the window's own choices of another list ask
+    // first (MayReplaceWorkingList).
+    const bool keep = WorkingListUnsaved();
+    if (!keep)
+        PadsLibSelect = optDB ? 1 : 0;
     if (optLibs) {
-        CurLibArr = optDB ? DbLibArr : IniLibArr;
+        if (!keep)
+            CurLibArr = optDB ? DbLibArr : IniLibArr;
         lstLib = PathsOf(CurLibArr);
     } else {
         if (optDB)

@@ -73,6 +73,17 @@ public:
     QString GetCompareStatus(bool libraries);
     void cmdSaveToDB_Click();
     void cmdSave_Click();
+
+    // The working list edited (Add, Remove, Up, Down) and stored neither in the back end nor in
+    // the PADS settings file: an unsaved edit, named against the back end's list. Save stores it
+    // in the back end as "Save to DB" does.
+    bool WorkingListUnsaved() const;
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
+    // Before the window's own choice of another list (Database, PADS, Browse) replaces an edited
+    // working list: asked about (AskBeforeReplacing); true, the edits stored or given up, when the
+    // choice may go on.
+    bool MayReplaceWorkingList(const QString& incoming);
     void cmdBrowse_Click();
     // Shows TWSyncFolder when it is an existing folder, else the LibDir of IniFolder's powerlogic.ini.
     void GetVersion(const QString& strCaller);
@@ -155,8 +166,11 @@ public:
     int lstLibWidth = 0;
 
 private:
-    // Step 6 of the check: the list of the chosen source becomes the working list.
+    // Step 6 of the check: the list of the chosen source becomes the working list, unless the
+    // working list holds edits stored nowhere.
     void ShowCheckedData();
+    // The working list's paths as "librarypaths" in the back end; false, said in a box, when not.
+    bool StoreWorkingListInDB();
     // Reads the INI's lists (libraries, logic families, Synchronize row, code page) from IniFilePath;
     // false, the lists as they were, when the file is not there. `noteMissing` shows the box of
     // library files not found (a read back after a write the user chose shows none).

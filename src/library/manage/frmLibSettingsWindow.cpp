@@ -12,6 +12,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/TextFiles.h"
+#include "common/UnsavedEdits.h"
 #include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
@@ -101,6 +102,10 @@ void frmLibSettings::Form_Resize(int width, int height)
 
 void frmLibSettings::optDB_Click()
 {
+    if (!blnLoading && !MayReplaceWorkingList(QStringLiteral("the library list of the database"))) {
+        emit changed();
+        return;
+    }
     optDB = true;
     if (blnLoading)
         return;
@@ -111,6 +116,10 @@ void frmLibSettings::optDB_Click()
 
 void frmLibSettings::optPADS_Click()
 {
+    if (!blnLoading && !MayReplaceWorkingList(QStringLiteral("the library list of the PADS settings file"))) {
+        emit changed();
+        return;
+    }
     optDB = false;
     txbStatus.clear();
     txbStatusBold = false;
@@ -194,26 +203,101 @@ QString frmLibSettings::GetCompareStatus(bool libraries)
                                    : QStringLiteral("Logic family lists are identical");
 }
 
+bool frmLibSettings::StoreWorkingListInDB()
+{
+    // The INI's lists go in only in the code page the back end records; the back end's own paths
+    // shown again are no file's.
+    const FileTextScope fileText(optDB ? FileTextPage() : IniTextPage);
+    if (CurLibArr.isEmpty()) {
+        MsgBox(QStringLiteral("No current paths"));
+        return false;
+    }
+    QStringList paths;
+    for (const LibraryRec& rec : CurLibArr)
+        paths << rec.LibPath;
+    DbError err;
+    if (!SetPrefList(QStringLiteral("librarypaths"), paths, &err)) {
+        MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description)));
+        return false;
+    }
+    return true;
+}
+
+bool frmLibSettings::WorkingListUnsaved() const
+{
+    if (PadsLibSelect != 4)
+        return false;
+    const auto paths = [](const QList<LibraryRec>& list) {
+        QStringList out;
+        for (const LibraryRec& rec : list)
+            out << rec.LibPath;
+        return out;
+    };
+    const QStringList edited = paths(CurLibArr);
+    return edited != paths(DbLibArr) && edited != paths(IniLibArr);
+}
+
+bool frmLibSettings::MayReplaceWorkingList(const QString& incoming)
+{
+    if (!WorkingListUnsaved())
+        return true;
+    if (!AskBeforeReplacing(this, incoming))
+        return false;
+    // Stored or given up: the list edited is no longer the working list, which the list shown
+    // next replaces.
+    CurLibArr = DbLibArr;
+    PadsLibSelect = 1;
+    return true;
+}
+
+QString frmLibSettings::UnsavedEdits() const
+{
+    if (!WorkingListUnsaved())
+        return {};
+    QStringList stored;
+    for (const LibraryRec& rec : DbLibArr)
+        stored << rec.LibPath;
+    QStringList edited;
+    for (const LibraryRec& rec : CurLibArr)
+        edited << rec.LibPath;
+    QStringList changes;
+    QStringList added;
+    for (const QString& path : edited)
+        if (!stored.contains(path))
+            added << QLatin1Char('"') + path + QLatin1Char('"');
+    QStringList removed;
+    for (const QString& path : stored)
+        if (!edited.contains(path))
+            removed << QLatin1Char('"') + path + QLatin1Char('"');
+    if (!added.isEmpty())
+        changes << QStringLiteral("added ") + added.join(QStringLiteral(", "));
+    if (!removed.isEmpty())
+        changes << QStringLiteral("removed ") + removed.join(QStringLiteral(", "));
+    if (added.isEmpty() && removed.isEmpty())
+        changes << QStringLiteral("the order changed");
+    return QStringLiteral("The Library Paths window holds a library list of %1 libraries edited and saved neither "
+                          "to PADS nor to the database (against the database's list: %2). Save stores it in the "
+                          "database, as \"Save to DB\" does.")
+        .arg(CurLibArr.size())
+        .arg(changes.join(QStringLiteral("; ")));
+}
+
+bool frmLibSettings::SaveUnsavedEdits()
+{
+    if (!StoreWorkingListInDB())
+        return false;
+    LoadChecks(bShowFromDB, QStringLiteral("ExecDbCheck"), true);
+    return true;
+}
+
 void frmLibSettings::cmdSaveToDB_Click()
 {
     const bool remembered = bShowFromDB;
-    // The INI's lists go in only in the code page the back end records; the back end's own paths
-    // shown again are no file's.
-    const FileTextScope fileText(optLibs && optDB ? FileTextPage() : IniTextPage);
     if (optLibs) {
-        if (CurLibArr.isEmpty()) {
-            MsgBox(QStringLiteral("No current paths"));
+        if (!StoreWorkingListInDB())
             return;
-        }
-        QStringList paths;
-        for (const LibraryRec& rec : CurLibArr)
-            paths << rec.LibPath;
-        DbError err;
-        if (!SetPrefList(QStringLiteral("librarypaths"), paths, &err)) {
-            MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description)));
-            return;
-        }
     } else {
+        const FileTextScope fileText(IniTextPage);
         DbError err;
         if (!SetPrefList(QStringLiteral("logicfamilies"), IniLogFams, &err)) {
             MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description)));
@@ -277,6 +361,10 @@ void frmLibSettings::cmdBrowse_Click()
     }
     if (!m_services.fileDialogs)
         return;
+    if (!MayReplaceWorkingList(QStringLiteral("the library list of the settings file picked"))) {
+        emit changed();
+        return;
+    }
     const QString start = CurrentRun().strPadsRoot.isEmpty() ? UserDataFolder() : CurrentRun().strPadsRoot;
     bool cancelled = false;
     const QString chosen = GetOpenFileNameDlg(

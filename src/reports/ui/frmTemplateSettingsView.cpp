@@ -1,5 +1,6 @@
 #include "reports/ui/frmTemplateSettingsView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -177,6 +178,9 @@ void frmTemplateSettingsView::closeEvent(QCloseEvent* event)
     if (m_form && m_form->IsLoaded()) {
         event->ignore();
         frmTemplateSettings* form = m_form;
+        // Settings not saved are asked about first; Cancel keeps the window.
+        if (!AskBeforeClosing(form))
+            return;
         if (Form* builder = Windows().Find(QStringLiteral("frmReportBuilder")))
             builder->Show();
         Windows().Unload(form);

@@ -444,6 +444,8 @@ TEST_F(AtonSetupTest, CloseShowsTheCallerElseTheMainWindowAndStoresNothing)
     form->frmCaller = caller;
     form->txbAtonItemCodeFldNm = QStringLiteral("typed");
     const int rows = PrefRowCount();
+    // What is typed and not applied is asked about first; given up, the window closes.
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Aton Item code Field name \"typed\""));
     form->cmdClose_Click();
     EXPECT_TRUE(caller->Visible());
     EXPECT_FALSE(mainForm->Visible());

@@ -94,7 +94,11 @@ TEST_F(UserViews, TheUsersWindowSwitchesPagesShowsThePasswordForAdminAndPassesTi
     password->insert(QStringLiteral("typed"));
     EXPECT_FALSE(form->PasswordIsPlaceholder());
 
+    // The password typed and not set is asked about at Close; given up, the window closes.
+    korvane::test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::No, QStringLiteral("The Users and Groups window holds a new admin password, not set."));
     Child<QPushButton>(view, "cmdCloseG")->click();
+    EXPECT_EQ(boxes.Pending(), 0);
     EXPECT_EQ(registry.Find(QStringLiteral("frmUsers")), nullptr);
     EXPECT_FALSE(view->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "aton/workflows/ui/frmAtonSetupView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -243,9 +244,15 @@ frmAtonSetupView::frmAtonSetupView(frmAtonSetup* form, QWidget* parent)
 
 void frmAtonSetupView::closeEvent(QCloseEvent* event)
 {
-    // The close box unloads the window, as Close does.
-    if (m_form && m_form->IsLoaded())
+    // The close box unloads the window, as Close does: settings typed and not applied are asked
+    // about first, and Cancel keeps the window.
+    if (m_form && m_form->IsLoaded()) {
+        if (!AskBeforeClosing(m_form)) {
+            event->ignore();
+            return;
+        }
         Windows().Unload(m_form);
+    }
     event->accept();
 }
 

@@ -1,5 +1,6 @@
 #include "library/manage/ui/frmLibSettingsView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/WindowOpeners.h"
 #include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
@@ -244,8 +245,13 @@ void frmLibSettingsView::Redraw()
 
 void frmLibSettingsView::closeEvent(QCloseEvent* event)
 {
-    // The close box unloads the window: its caller comes back, or the run ends.
+    // The close box unloads the window: its caller comes back, or the run ends. A library list
+    // edited and saved nowhere is asked about first; Cancel keeps the window.
     if (m_form && m_form->IsLoaded()) {
+        if (!AskBeforeClosing(m_form)) {
+            event->ignore();
+            return;
+        }
         Windows().Unload(m_form);
         event->accept();
         return;

@@ -6,6 +6,7 @@
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "common/UnsavedEdits.h"
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
@@ -228,6 +229,9 @@ void frmVariantManager::CallLoadData(const QString& strApp)
             }
         }
 
+        if (!MayReplaceDesign(logic ? QStringLiteral("the design open in PADS Logic")
+                                    : QStringLiteral("the design open in PADS Layout")))
+            return;
         CurrentRun().blnVariantsFromLayout = !logic;
         // The design no longer comes from the database: a save makes a new project or version.
         blnProjectFromDB = false;
@@ -281,6 +285,14 @@ void frmVariantManager::ShowLoadedDesign()
     MarkDesignStored();
 }
 
+bool frmVariantManager::MayReplaceDesign(const QString& incoming)
+{
+    const bool kept = !AskBeforeReplacing(this, incoming);
+    if (kept)
+        emit controlsChanged();
+    return !kept;
+}
+
 bool frmVariantManager::LoadDataFrDB(qint32 lngProjID)
 {
     bool loaded = false;
@@ -289,13 +301,32 @@ bool frmVariantManager::LoadDataFrDB(qint32 lngProjID)
         QList<DesignPartRec> parts;
         QList<VariantRec> variants;
         // A version that cannot be read whole ends the load: the design shown stays as it was.
-        if (!LoadDesignDataFrDB(lngProjID, parts, variants, &prg, &err) || err.IsSet()) {
+        const auto read = [&] {
+            err = DbError();
+            parts.clear();
+            variants.clear();
+            if (LoadDesignDataFrDB(lngProjID, parts, variants, &prg, &err) && !err.IsSet())
+                return true;
             Box(QStringLiteral("Error %1 in loading data from project %2. %3")
                     .arg(err.number)
                     .arg(lngProjID)
                     .arg(err.description));
             emit controlsChanged();
             return false;
+        };
+        if (!read())
+            return false;
+        // Changes not stored are asked about once the version is there to take their place; a save
+        // of them may have stored this very version, which is then read as stored now.
+        if (!UnsavedEdits().isEmpty()) {
+            ProjectHeaderRec stored;
+            ReadDesignHeaderFrDB(lngProjID, stored);
+            const QString incoming =
+                stored.ProjectName.isEmpty()
+                    ? QStringLiteral("the stored project version %1").arg(lngProjID)
+                    : QStringLiteral("the stored project \"%1\" version \"%2\"").arg(stored.ProjectName, stored.Version);
+            if (!MayReplaceDesign(incoming) || !read())
+                return false;
         }
         lngCurProjID = lngProjID;
         PutSubstituteCodesFirst(parts, GetPrefValue(QStringLiteral("VarSubstAttr")));
@@ -329,6 +360,8 @@ void frmVariantManager::OpenStoredVersion(qint32 id, const QString& project, con
 
 void frmVariantManager::mnuNew_Click()
 {
+    if (!MayReplaceDesign(QStringLiteral("an empty design")))
+        return;
     EmptyShownDesign();
     blnProjectFromDB = false;
     LastLoadSource.clear();

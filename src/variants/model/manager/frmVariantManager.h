@@ -127,7 +127,9 @@ public:
     void ArrangeWindow();
     void Form_Unload() override;
     void CallLoadData(const QString& strApp) override;
-    // False when the version could not be read: the design shown stays as it was.
+    // False when the version could not be read, or the user kept the changes not stored that it
+    // would replace (MayReplaceDesign; CallLoadData and New ask the same): the design shown stays
+    // as it was.
     bool LoadDataFrDB(qint32 lngProjID);
     void mnuNew_Click();
     void mnuReload_Click();
@@ -277,8 +279,13 @@ private:
     void StopFollowingLogic();
     // The design as it is now is the one loaded or stored: nothing of it would be lost.
     void MarkDesignStored() { m_storedPrint = PrintOfDesign(m_design); }
-    // The project window, loaded and shown with this window's design; null without one.
+    // The project window, loaded and shown with this window's design; null without one, or when
+    // the project window kept parts of its own that the user did not let go.
     frmProject* HandToProjectWindow();
+    // Before a load replaces the design shown: changes not stored are asked about
+    // (AskBeforeReplacing, `incoming` naming what comes in their place). False when the user kept
+    // them: the load does nothing.
+    bool MayReplaceDesign(const QString& incoming);
 
     Services m_services;
     LoadedDesign& m_design;

@@ -294,10 +294,13 @@ frmProject* frmVariantManager::HandToProjectWindow()
     if (!project)
         return nullptr;
     project->Show();
-    // This window is the caller: Close brings it back, and a save tells it what was stored.
+    // This window is the caller: Close brings it back, and a save tells it what was stored. The
+    // project window asks first about parts of its own not stored; Cancel there hands nothing over
+    // and both windows keep what they hold.
+    if (!project->TakeDesignToSave(this, lngCurProjID, m_design.vmHeader, m_design.vmParts, m_design.vmVariants,
+                                   blnProjectFromDB))
+        return nullptr;
     m_handedPrint = PrintOfDesign(m_design);
-    project->TakeDesignToSave(this, lngCurProjID, m_design.vmHeader, m_design.vmParts, m_design.vmVariants,
-                              blnProjectFromDB);
     return project;
 }
 

@@ -115,6 +115,8 @@ TEST_F(VariantManagerEditTest, ADesignReplacedLeavesNothingOfItsSelection)
         Select(0, 1);
         form->vbG_SelChange();
         ASSERT_EQ(form->txbBasePtype, QStringLiteral("RES"));
+        // The design shown is given up at the question before it is replaced.
+        boxes.Expect(MsgAnswer::No, QStringLiteral("The Variant Manager holds"));
         c.replace();
         EXPECT_EQ(form->txtSelectedPart, QString());
         EXPECT_EQ(form->txtSelectedAopt, QString());
@@ -550,6 +552,8 @@ TEST_F(VariantManagerEditTest, AStoredVersionKeepsItsVariantValuesThroughTheSubs
                                                                             QStringLiteral("SUBW"))})},
                                {v1});
 
+    // The fixture's design shown is given up at the question before the version replaces it.
+    boxes.Expect(MsgAnswer::No, QStringLiteral("The Variant Manager holds"));
     form->LoadDataFrDB(first);
     ASSERT_EQ(design.vmParts.size(), 2);
     const DesignPartRec* r2 = &design.vmParts[1];
@@ -584,6 +588,8 @@ TEST_F(VariantManagerEditTest, AStoredVersionKeepsItsVariantValuesThroughTheSubs
 
     // Saved as a version and loaded again: the variant value is still the variant's.
     const qint32 second = store(QStringLiteral("2"), design.vmParts, design.vmVariants);
+    // The fixed entries were stored beside the window, which still counts them as its changes.
+    boxes.Expect(MsgAnswer::No, QStringLiteral("The Variant Manager holds"));
     form->LoadDataFrDB(second);
     ASSERT_EQ(design.vmVariants.size(), 1);
     ASSERT_EQ(design.vmVariants.at(0).Properties.size(), 1);

@@ -98,7 +98,9 @@ TEST_F(VariantManagerTest, SeveralLogicWindowsAskFirst)
     EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("\n\nCurrently connected to: ") + path(QStringLiteral("ctrl.sch"))));
     ExpectOwnDesignShown();
 
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Multiple Logic sessions detected:"));
+    // The design shown, which the load replaces, is given up at its question.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Multiple Logic sessions detected:"))
+        .Expect(MsgAnswer::No, QStringLiteral("The Variant Manager holds"));
     boxes.AnswerAll(MsgAnswer::OK);
     form->CallLoadData(QStringLiteral("Logic"));
     EXPECT_EQ(form->txbProj, QStringLiteral("KV-7"));
@@ -282,6 +284,7 @@ TEST_F(VariantManagerTest, NewEmptiesTheDesignAndLeavesTheCountEmpty)
     ShowOwnDesign();
     form->blnProjectFromDB = true;
     form->lngCurProjID = 4;
+    boxes.Expect(MsgAnswer::No, QStringLiteral("The Variant Manager holds"));
     form->mnuNew_Click();
     EXPECT_TRUE(design.vmParts.isEmpty());
     EXPECT_TRUE(design.vmVariants.isEmpty());
