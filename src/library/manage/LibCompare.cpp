@@ -60,25 +60,25 @@ QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err)
     QList<LibFileRec> list;
     const QSqlDatabase db = adoConn();
     QSqlQuery names(db);
-    // A Null name and an empty one are the same library without a name.
-    const QString sql = decals ? QStringLiteral("SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM Decals ORDER BY n")
-                               : QStringLiteral("SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM Parttypes ORDER BY n");
-    // Each read stops at its first failure, whether or not the caller asked why: a list read in
-    // part would show the libraries after it as missing from the back end.
+    // A Null name and an empty one are the same library without a name. Each name comes with the
+    // time of its first QX_Libraries row of the kind, all in one read: on a server a read per
+    // library was a few round trips each, paid at every compare of the lists.
+    const QString sql =
+        QStringLiteral("SELECT p.n, (SELECT l.TimeStamp FROM QX_Libraries l WHERE l.LibraryName = p.n AND l.Type = :kind "
+                       "ORDER BY l.rowid LIMIT 1) FROM (SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM %1) p "
+                       "ORDER BY p.n")
+            .arg(decals ? QStringLiteral("Decals") : QStringLiteral("Parttypes"));
+    // A failed read gives no list, whether or not the caller asked why: a list read in part would
+    // show the libraries after it as missing from the back end.
     DbError failure;
-    if (!RunQuery(names, sql, {}, &failure)) {
+    if (!RunQuery(names, sql, {{QStringLiteral(":kind"), decals ? kLibKindDecals : kLibKindPartTypes}}, &failure)) {
         SetDbError(err, failure);
         return {};
     }
     while (names.next()) {
         LibFileRec rec;
         rec.LibName = names.value(0).toString();
-        bool found = false;
-        rec.TimeStamp = ReadLibTimeStamp(rec.LibName, decals ? kLibKindDecals : kLibKindPartTypes, found, &failure);
-        if (failure.IsSet()) {
-            SetDbError(err, failure);
-            return {};
-        }
+        rec.TimeStamp = DateFromDbValue(names.value(1));
         list << rec;
     }
     return list;

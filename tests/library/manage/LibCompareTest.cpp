@@ -10,10 +10,13 @@
 #include "database/Backend.h"
 #include "database/SchemaCheck.h"
 #include "database/SchemaPrimitives.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
 #include <QFileInfo>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -254,6 +257,59 @@ TEST_F(LibCompareBackend, BackEndListsGiveDistinctNamesWithTheStoredTimeOfTheirK
     EXPECT_EQ(decals[0].TimeStamp, At(2024, 3, 2, 11, 30, 15));
     EXPECT_EQ(decals[1].LibName, QStringLiteral("pcb"));
     EXPECT_TRUE(decals[1].TimeStamp.isNull());
+}
+
+// The back end's libraries of either kind come with their stored times in one read, whatever their
+// number: on a server ten times the libraries make the same round trips. A stamp stored under
+// another spelling of the name is the library's.
+TEST_F(LibCompareBackend, TenTimesTheLibrariesGiveTheirTimesInTheSameRoundTrips)
+{
+    const int sizes[2] = {10, 100};
+    long long roundTrips[2][2] = {{0, 0}, {0, 0}};
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral("DELETE FROM Parttypes; DELETE FROM Decals; DELETE FROM QX_Libraries;")));
+        QStringList parts, decals, stamps;
+        for (int i = 0; i < sizes[s]; ++i) {
+            const QString lib = QStringLiteral("Lib%1").arg(i, 3, 10, QLatin1Char('0'));
+            parts << QStringLiteral("('P%1', '%2'), ('Q%1', '%2')").arg(i).arg(lib);
+            decals << QStringLiteral("('D%1', '%2')").arg(i).arg(lib);
+            // Every other library has a part-type stamp (some spelt otherwise), every third a decal stamp.
+            if (i % 2 == 0)
+                stamps << QStringLiteral("('%1', '2024-01-01T10:%2:00', 0)").arg(i % 4 == 0 ? lib.toUpper() : lib).arg(i % 60, 2, 10, QLatin1Char('0'));
+            if (i % 3 == 0)
+                stamps << QStringLiteral("('%1', '2023-05-05T05:05:%2', 1)").arg(lib).arg(i % 60, 2, 10, QLatin1Char('0'));
+        }
+        ASSERT_TRUE(backend.ExecScript(
+            QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\") VALUES %1;"
+                           "INSERT INTO Decals (QX_DECAL, \"QX_LIBRARY NAME\") VALUES %2;"
+                           "INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES %3;")
+                .arg(parts.join(u','), decals.join(u','), stamps.join(u','))));
+        for (const bool decalKind : {false, true}) {
+            SCOPED_TRACE(decalKind ? "decals" : "part types");
+            DbError err;
+            QList<LibFileRec> list;
+            const auto read = [&] { list = ReadLibListFrDB(decalKind, &err); };
+            if (test::CurrentBackEndOnServer())
+                roundTrips[s][decalKind ? 1 : 0] = test::RoundTripsOf(read);
+            else
+                read();
+            EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+            ASSERT_EQ(list.size(), sizes[s]);
+            for (int i = 0; i < sizes[s]; ++i) {
+                EXPECT_EQ(list[i].LibName, QStringLiteral("Lib%1").arg(i, 3, 10, QLatin1Char('0')));
+                const QDateTime expected = decalKind ? (i % 3 == 0 ? At(2023, 5, 5, 5, 5, i % 60) : QDateTime())
+                                                     : (i % 2 == 0 ? At(2024, 1, 1, 10, i % 60, 0) : QDateTime());
+                EXPECT_EQ(list[i].TimeStamp, expected) << list[i].LibName.toStdString();
+            }
+        }
+    }
+    if (!test::CurrentBackEndOnServer())
+        return;
+    std::cout << "[round trips] back end's library list: " << roundTrips[0][0] << " / " << roundTrips[0][1] << " at "
+              << sizes[0] << " libraries, " << roundTrips[1][0] << " / " << roundTrips[1][1] << " at " << sizes[1]
+              << std::endl;
+    EXPECT_EQ(roundTrips[1][0], roundTrips[0][0]);
+    EXPECT_EQ(roundTrips[1][1], roundTrips[0][1]);
 }
 
 TEST_F(LibCompareBackend, SaveKeepsOneRowPerLibraryAndKindAndDeleteRemovesOnlyItsKind)
