@@ -2,8 +2,11 @@
 
 #include "database/Backend.h"
 #include "database/RecordsetHelpers.h"
+#include "database/RowLists.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -34,36 +37,62 @@ bool RunAll(const QList<QPair<QString, Bindings>>& statements, DbError* err)
     return tx.Commit(err);
 }
 
-// Renumbers the rows of `table` of the report (key column `keyColumn`) 0..n-1 in Order order,
-// ties by `tieColumn`; inside the caller's transaction. Rows already in place are not written. A
-// report's columns and fields are a short list set up by hand, whatever the size of the libraries:
-// a statement per row moved stays a handful.
+// Deletes with `deleteSql` (its values `keys`) and adds the rows of `values` (`width` values a row,
+// after the row's place) with `insertSql` over the list of rows ("%1" where it goes, each row as
+// `item` gives it; its other values `others`), in one transaction: the rows go in a statement per
+// chunk of the list, not one per row.
+bool ReplaceRows(const QString& deleteSql, const Bindings& keys, const QString& insertSql, const QString& item,
+                 int width, const QVariantList& values, const Bindings& others, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    SqlTransaction tx(db);
+    if (!tx.IsActive())
+        return Fail(err, tx.Error());
+    if (!RunStatement(db, deleteSql, keys, err))
+        return false;
+    if (!values.isEmpty()) {
+        RowListStatement insert(db);
+        if (!insert.Prepare(insertSql, item, width, std::min<qsizetype>(values.size() / width, kRowsPerStatement), err)
+            || !insert.RunAll(values, others, {}, err))
+            return false;
+    }
+    return tx.Commit(err);
+}
+
+// Renumbers the rows of the report `sqlSelect` reads (key, order) 0..n-1 in that order; inside the
+// caller's transaction. Rows already in place are not written; the others are written together by
+// one statement over the list of moved rows (`sqlUpdate`, "%1" where the list of (key, order) goes),
+// not one statement per row: on a server each statement is a round trip.
 bool RenumberRows(const QString& sqlSelect, const QString& sqlUpdate, const QString& report, DbError* err)
 {
     const QSqlDatabase db = adoConn();
-    QList<QPair<QVariant, int>> rows;
+    QVariantList moves; // key, order, key, order, ...
     {
         QSqlQuery q(db);
         if (!RunQuery(q, sqlSelect, {{QStringLiteral(":report"), report}}, err))
             return false;
-        while (q.next())
-            rows.append({q.value(0), q.value(1).isNull() ? -1 : q.value(1).toInt()});
+        for (int k = 0; q.next(); ++k) {
+            if (!q.value(1).isNull() && q.value(1).toInt() == k)
+                continue;
+            moves << q.value(0) << k;
+        }
     }
-    for (int k = 0; k < rows.size(); ++k) {
-        if (rows[k].second == k)
-            continue;
-        if (!RunStatement(db, sqlUpdate, {{QStringLiteral(":order"), k}, {QStringLiteral(":key"), rows[k].first}}, err))
-            return false;
-    }
-    return true;
+    if (moves.isEmpty())
+        return true;
+    RowListStatement update(db);
+    return update.Prepare(sqlUpdate, QStringLiteral("(CAST(%2 AS BIGINT), CAST(%3 AS INTEGER))"), 2,
+                          std::min<qsizetype>(moves.size() / 2, kRowsPerStatement), err)
+           && update.RunAll(moves, {}, {}, err);
 }
 
 const QString kSelectColumnOrder = QStringLiteral(
     "SELECT ID, \"Order\" FROM QX_ReportData WHERE ID_SettingName = :report ORDER BY \"Order\", ID");
-const QString kUpdateColumnOrder = QStringLiteral("UPDATE QX_ReportData SET \"Order\" = :order WHERE ID = :key");
+const QString kUpdateColumnOrder = QStringLiteral("WITH v (k, o) AS (VALUES %1) UPDATE QX_ReportData SET \"Order\" = v.o "
+                                                  "FROM v WHERE QX_ReportData.ID = v.k");
 const QString kSelectFieldOrder =
     QStringLiteral("SELECT rowid, \"Order\" FROM QX_ReportFields WHERE ReportName = :report ORDER BY \"Order\", rowid");
-const QString kUpdateFieldOrder = QStringLiteral("UPDATE QX_ReportFields SET \"Order\" = :order WHERE rowid = :key");
+const QString kUpdateFieldOrder = QStringLiteral("WITH v (k, o) AS (VALUES %1) UPDATE QX_ReportFields SET \"Order\" = v.o "
+                                                 "FROM v WHERE QX_ReportFields.rowid = v.k");
 
 } // namespace
 
@@ -206,18 +235,16 @@ bool DeleteReport(const QString& name, DbError* err)
 
 bool SaveMergeAttrRows(const QString& report, const QList<ReportColumnRec>& merge, DbError* err)
 {
-    QList<QPair<QString, Bindings>> statements;
-    statements.append({QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = :merge AND Value = :report"),
-                       {{QStringLiteral(":merge"), kMergeSetting}, {QStringLiteral(":report"), report}}});
-    for (int i = 0; i < merge.size(); ++i) {
-        statements.append({QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV, MOrder) "
-                                          "VALUES (:merge, :report, :attr, :order)"),
-                           {{QStringLiteral(":merge"), kMergeSetting},
-                            {QStringLiteral(":report"), report},
-                            {QStringLiteral(":attr"), merge[i].Attribute},
-                            {QStringLiteral(":order"), i}}});
-    }
-    return RunAll(statements, err);
+    QVariantList rows; // attribute, order, ...
+    for (int i = 0; i < merge.size(); ++i)
+        rows << merge[i].Attribute << i;
+    // The places past the rows at hand are Null and add no row: an order is never Null.
+    const Bindings keys{{QStringLiteral(":merge"), kMergeSetting}, {QStringLiteral(":report"), report}};
+    return ReplaceRows(QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = :merge AND Value = :report"), keys,
+                       QStringLiteral("WITH w (place, attr, o) AS (VALUES %1) INSERT INTO QX_Preferences (Setting, Value, "
+                                      "SetV, MOrder) SELECT :merge, :report, w.attr, w.o FROM w WHERE w.o IS NOT NULL "
+                                      "ORDER BY w.place"),
+                       QStringLiteral("(%1, %2, CAST(%3 AS INTEGER))"), 2, rows, keys, err);
 }
 
 // ---- columns
@@ -374,19 +401,17 @@ bool DeleteFieldRow(const QString& report, const QString& field, DbError* err)
 
 bool RewriteReportFields(const QList<NameValueRec>& fields, const QString& report, bool beforeBom, DbError* err)
 {
-    QList<QPair<QString, Bindings>> statements;
-    statements.append({QStringLiteral("DELETE FROM QX_ReportFields WHERE ReportName = :report"),
-                       {{QStringLiteral(":report"), report}}});
-    for (const NameValueRec& entry : fields) {
-        statements.append({QStringLiteral("INSERT INTO QX_ReportFields (ReportName, \"Order\", PassField, Title, BeforeBOM) "
-                                          "VALUES (:report, :order, :field, :title, :before)"),
-                           {{QStringLiteral(":report"), report},
-                            {QStringLiteral(":order"), entry.SourceName.toInt()},
-                            {QStringLiteral(":field"), entry.Name},
-                            {QStringLiteral(":title"), entry.Value},
-                            {QStringLiteral(":before"), beforeBom ? 1 : 0}}});
-    }
-    return RunAll(statements, err);
+    QVariantList rows; // order, field, title, ...
+    for (const NameValueRec& entry : fields)
+        rows << entry.SourceName.toInt() << entry.Name << entry.Value;
+    // The places past the rows at hand are Null and add no row: an order is never Null.
+    return ReplaceRows(QStringLiteral("DELETE FROM QX_ReportFields WHERE ReportName = :report"),
+                       {{QStringLiteral(":report"), report}},
+                       QStringLiteral("WITH w (place, o, f, t) AS (VALUES %1) INSERT INTO QX_ReportFields (ReportName, "
+                                      "\"Order\", PassField, Title, BeforeBOM) SELECT :report, w.o, w.f, w.t, "
+                                      "CAST(:before AS INTEGER) FROM w WHERE w.o IS NOT NULL ORDER BY w.place"),
+                       QStringLiteral("(%1, CAST(%2 AS INTEGER), %3, %4)"), 3, rows,
+                       {{QStringLiteral(":report"), report}, {QStringLiteral(":before"), beforeBom ? 1 : 0}}, err);
 }
 
 bool SaveFieldTitle(const QString& report, const QString& field, const QString& title, DbError* err)

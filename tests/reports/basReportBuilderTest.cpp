@@ -6,10 +6,14 @@
 
 #include "reports/ReportBuilderFixture.h"
 #include "reports/basReportDefs.h"
+#include "support/RoundTripCount.h"
 
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -182,6 +186,86 @@ TEST_F(ReportBuilderOps, TheReportListSkipsEmptyNamesAndReadsNullDescriptionsAsE
     for (const ReportListRow& row : rows)
         lines << row.Name + QLatin1Char('=') + row.Description;
     EXPECT_EQ(lines, (QStringList{"BOM=  Bill of materials  ", "Dup=", "Empty=New one", "O'Brien="}));
+}
+
+// A report's columns renumbered, its design fields renumbered after a removal and rewritten in a
+// new order, and its merge rows rewritten: each ends as the rows say at ten times the rows, and on a
+// server in the same round trips (the moved or written rows go together, not a statement each).
+TEST_F(ReportBuilderOps, TenTimesTheRowsAreReorderedInTheSameRoundTrips)
+{
+    const int sizes[2] = {10, 100};
+    const char* steps[4] = {"columns renumbered", "field removed", "fields rewritten", "merge rows rewritten"};
+    long long roundTrips[2][4] = {};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        const QString report = QStringLiteral("Big%1").arg(n);
+        QStringList columns, fields;
+        for (int i = 0; i < n; ++i) {
+            // Columns stored in reverse order with gaps, fields every other number: every row moves.
+            columns << QStringLiteral("('%1', 'A%2', 'H%2', %3)").arg(report).arg(i).arg(2 * (n - i));
+            fields << QStringLiteral("('%1', 'F%2', 'T%2', %3, 1)").arg(report).arg(i).arg(2 * i);
+        }
+        ASSERT_TRUE(backend.ExecScript(
+            QStringLiteral("INSERT INTO QX_ReportNames (ID_SettingName, Description) VALUES ('%1', '');"
+                           "INSERT INTO QX_ReportData (ID_SettingName, Attribute, Header, \"Order\") VALUES %2;"
+                           "INSERT INTO QX_ReportFields (ReportName, PassField, Title, \"Order\", BeforeBOM) VALUES %3;")
+                .arg(report, columns.join(u','), fields.join(u','))));
+        QList<NameValueRec> reversed;
+        for (int i = n - 1; i >= 1; --i) {
+            NameValueRec entry;
+            entry.Name = QStringLiteral("F%1").arg(i);
+            entry.Value = i % 2 ? QStringLiteral("T%1").arg(i) : QString();
+            entry.SourceName = QString::number(n - 1 - i);
+            reversed << entry;
+        }
+        QList<ReportColumnRec> merge;
+        for (int i = 0; i < n; ++i)
+            merge.append({QStringLiteral("M%1").arg(i), {}, {}, 0});
+        QStringList renumbered, left, rewritten, merged;
+        for (int i = 0; i < n; ++i) {
+            renumbered << QStringLiteral("A%1:%2").arg(n - 1 - i).arg(i);
+            merged << QStringLiteral("M%1%2").arg(i).arg(i);
+        }
+        for (int i = 1; i < n; ++i)
+            left << QStringLiteral("F%1|T%1|%2|1").arg(i).arg(i - 1);
+        for (const NameValueRec& entry : reversed)
+            rewritten << QStringLiteral("%1|%2|%3|0").arg(entry.Name, entry.Value, entry.SourceName);
+        const auto mergeRows = [&] {
+            return Column(QStringLiteral("SELECT SetV || MOrder FROM QX_Preferences WHERE Setting = "
+                                         "'ReportsMergeAttributes' AND Value = :r ORDER BY rowid"),
+                          {{QStringLiteral(":r"), report}});
+        };
+        const std::function<bool()> runs[4] = {
+            [&] { return RenumberColumnOrder(report); },
+            [&] { return DeleteFieldRow(report, QStringLiteral("F0")); },
+            [&] { return RewriteReportFields(reversed, report, false); },
+            [&] { return SaveMergeAttrRows(report, merge); },
+        };
+        const std::function<QStringList()> rows[4] = {
+            [&] { return Orders(report); },
+            [&] { return FieldRows(report); },
+            [&] { return FieldRows(report); },
+            mergeRows,
+        };
+        const QStringList expected[4] = {renumbered, left, rewritten, merged};
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(steps[r]);
+            bool ok = false;
+            if (test::CurrentBackEndOnServer())
+                roundTrips[s][r] = test::RoundTripsOf([&] { ok = runs[r](); });
+            else
+                ok = runs[r]();
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(rows[r](), expected[r]);
+        }
+    }
+    if (!test::CurrentBackEndOnServer())
+        return;
+    for (int r = 0; r < 4; ++r) {
+        std::cout << "[round trips] report builder, " << steps[r] << ": " << roundTrips[0][r] << " at " << sizes[0]
+                  << " rows, " << roundTrips[1][r] << " at " << sizes[1] << std::endl;
+        EXPECT_EQ(roundTrips[1][r], roundTrips[0][r]) << steps[r];
+    }
 }
 
 } // namespace
