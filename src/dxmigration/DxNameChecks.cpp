@@ -133,13 +133,12 @@ bool UpdateTableNames(const QStringList& oldNames, const QStringList& newNames, 
         if (!oldNames[i].isEmpty() && oldNames[i] != newNames[i])
             pairs << oldNames[i] << newNames[i];
     if (!pairs.isEmpty()) {
-        const QString meets = CaseBlindEquals(db, QStringLiteral("QX_Preferences.Value"), QStringLiteral("w.old"));
         RowListStatement rename(db);
-        if (!rename.Prepare(QStringLiteral("WITH w (place, old, new) AS (VALUES %1) UPDATE QX_Preferences SET Value = "
-                                           "(SELECT w.new FROM w WHERE ")
-                                + meets
-                                + QStringLiteral(" ORDER BY w.place LIMIT 1) WHERE Setting = 'dxdb' AND EXISTS (SELECT 1 FROM w WHERE ")
-                                + meets + QLatin1Char(')'),
+        if (!rename.Prepare(QStringLiteral("WITH w (place, old, new) AS (VALUES %1), m (id, place) AS (SELECT p.ID, MIN(w.place) FROM "
+                                           "QX_Preferences p JOIN w ON ")
+                                + CaseBlindEquals(db, QStringLiteral("p.Value"), QStringLiteral("w.old"))
+                                + QStringLiteral(" WHERE p.Setting = 'dxdb' GROUP BY p.ID) UPDATE QX_Preferences SET Value = w.new "
+                                                 "FROM m JOIN w ON w.place = m.place WHERE QX_Preferences.ID = m.id"),
                             QStringLiteral("(%1, %2, %3)"), 2, pairs.size() / 2, err)
             || !rename.RunAll(pairs, {}, {}, err))
             return false;
