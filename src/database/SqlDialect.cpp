@@ -276,19 +276,39 @@ QString BeginTransactionStatement(const QSqlDatabase& db)
 
 StrictNumbers StrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column)
 {
-    if (!OnServer(db))
-        return StrictNumbers::No;
+    return StrictNumberColumns(db, table, {column}).value(0, StrictNumbers::No);
+}
+
+QList<StrictNumbers> StrictNumberColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns)
+{
+    QList<StrictNumbers> kinds(columns.size(), StrictNumbers::No);
+    if (!OnServer(db) || columns.isEmpty())
+        return kinds;
+    // Each column with its place, compared with the catalogue's names by the server itself.
+    QVariantMap values{{QStringLiteral(":t"), table}};
+    QStringList rows;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString place = QStringLiteral(":c%1").arg(i);
+        rows << QStringLiteral("(%1, CAST(%2 AS TEXT))").arg(i).arg(place);
+        values.insert(place, columns.at(i));
+    }
     QSqlQuery q(db);
-    const bool ok = RunCatalogueQuery(
-        db, q,
-        QStringLiteral("SELECT t.typname IN ('int2', 'int4', 'int8') FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                       "JOIN pg_type t ON t.oid = a.atttypid "
-                       "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(:t) "
-                       "AND lower(a.attname) = lower(:c) AND a.attnum > 0 AND NOT a.attisdropped AND t.typcategory = 'N'"),
-        {{QStringLiteral(":t"), table}, {QStringLiteral(":c"), column}});
-    if (!ok || !q.next())
-        return StrictNumbers::No;
-    return q.value(0).toBool() ? StrictNumbers::Whole : StrictNumbers::Any;
+    if (!RunCatalogueQuery(
+            db, q,
+            QStringLiteral("WITH w (place, name) AS (VALUES ") + rows.join(QStringLiteral(", "))
+                + QStringLiteral(") SELECT w.place, t.typname IN ('int2', 'int4', 'int8') FROM w JOIN pg_attribute a "
+                                 "ON lower(a.attname) = lower(w.name) JOIN pg_class c ON c.oid = a.attrelid "
+                                 "JOIN pg_type t ON t.oid = a.atttypid "
+                                 "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(:t) "
+                                 "AND a.attnum > 0 AND NOT a.attisdropped AND t.typcategory = 'N'"),
+            values))
+        return kinds;
+    while (q.next()) {
+        const qsizetype place = q.value(0).toLongLong();
+        if (place >= 0 && place < kinds.size())
+            kinds[place] = q.value(1).toBool() ? StrictNumbers::Whole : StrictNumbers::Any;
+    }
+    return kinds;
 }
 
 bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column)

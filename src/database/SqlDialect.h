@@ -85,6 +85,8 @@ QString CaseBlindOrder(const QSqlDatabase& db, const QString& expr);
 enum class StrictNumbers { No, Any, Whole };
 // What `column` of `table` (found without case) takes; No when the lookup fails.
 StrictNumbers StrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+// The same for each of `columns`, in their order, asked in one lookup.
+QList<StrictNumbers> StrictNumberColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns);
 // True when `column` of `table` takes numbers only: a number column (bigint, double precision) on
 // a server.
 bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column);

@@ -5,6 +5,8 @@
 #include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "database/ProgramTables.h"
+#include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
 
@@ -122,11 +124,23 @@ bool UpdateTableNames(const QStringList& oldNames, const QStringList& newNames, 
         SetDbError(err, transaction.Error());
         return false;
     }
-    for (qsizetype i = 0; i < oldNames.size() && i < newNames.size(); ++i) {
-        if (oldNames[i].isEmpty() || oldNames[i] == newNames[i])
-            continue;
-        if (!RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = :new WHERE Setting = 'dxdb' AND Value = :old"),
-                          {{QStringLiteral(":new"), newNames[i]}, {QStringLiteral(":old"), oldNames[i]}}, err))
+    // The renames go a chunk per statement (on a server a statement per map row was a round trip
+    // each). A row takes the new name of the first old name it meets, in list order, as the table
+    // names compare: a new name is legal already, so it is never an old name that a later rename
+    // would take up again.
+    QVariantList pairs;
+    for (qsizetype i = 0; i < oldNames.size() && i < newNames.size(); ++i)
+        if (!oldNames[i].isEmpty() && oldNames[i] != newNames[i])
+            pairs << oldNames[i] << newNames[i];
+    if (!pairs.isEmpty()) {
+        RowListStatement rename(db);
+        if (!rename.Prepare(QStringLiteral("WITH w (place, old, new) AS (VALUES %1), m (id, place) AS (SELECT p.ID, MIN(w.place) FROM "
+                                           "QX_Preferences p JOIN w ON ")
+                                + CaseBlindEquals(db, QStringLiteral("p.Value"), QStringLiteral("w.old"))
+                                + QStringLiteral(" WHERE p.Setting = 'dxdb' GROUP BY p.ID) UPDATE QX_Preferences SET Value = w.new "
+                                                 "FROM m JOIN w ON w.place = m.place WHERE QX_Preferences.ID = m.id"),
+                            QStringLiteral("(%1, %2, %3)"), 2, pairs.size() / 2, err)
+            || !rename.RunAll(pairs, {}, {}, err))
             return false;
     }
     return transaction.Commit(err);

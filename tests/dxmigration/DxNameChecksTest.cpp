@@ -12,8 +12,11 @@
 #include "dxmigration/frmDxSettings.h"
 #include "support/CodePageScope.h"
 #include "support/ForeignKeyChecks.h"
+#include "support/RoundTripCount.h"
 
 #include <QFile>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -160,6 +163,41 @@ TEST_F(DxNameChecksWindow, AFailedUpdateLeavesEveryTableName)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to update table names"));
     form->mnuCheckNames_Click();
     EXPECT_EQ(Tables(), (QStringList{QStringLiteral("Op Amps"), QStringLiteral("R&D")}));
+}
+
+// Ten times the families make the same round trips to a server in the check of table names: the
+// renames go a chunk of map rows per statement. Two families share each table, and a table spelt
+// in another letter case is the same table.
+TEST_F(DxNameChecksWindow, TenTimesTheFamiliesMakeTheSameRoundTripsInTheCheckOfTableNames)
+{
+    const bool server = test::CurrentBackEndOnServer();
+    const int sizes[2] = {10, 100};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        Exec(QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = 'dxdb'"));
+        QStringList expected;
+        for (int i = 0; i < sizes[s]; ++i) {
+            const QString table = (i % 4 == 1 ? QStringLiteral("OP AMPS %1") : QStringLiteral("Op Amps %1")).arg(i / 2);
+            AddMapRow(QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')), table);
+            expected << QStringLiteral("Op_Amps_%1").arg(i / 2);
+        }
+        AddMapRow(QStringLiteral("G"), QStringLiteral("Kept"));
+        expected << QStringLiteral("Kept");
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Changed names: \r\nOp Amps 0 > Op_Amps_0\r\n"));
+        const auto run = [&] { form->mnuCheckNames_Click(); };
+        if (server)
+            roundTrips[s] = test::RoundTripsOf(run);
+        else
+            run();
+        EXPECT_EQ(Tables(), expected);
+        EXPECT_EQ(boxes.Pending(), 0);
+    }
+    if (!server)
+        return;
+    std::cout << "[ round trips ] the check of table names: " << sizes[0] << " families " << roundTrips[0] << ", " << sizes[1]
+              << " families " << roundTrips[1] << std::endl;
+    EXPECT_GT(roundTrips[0], 0);
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 TEST_F(DxNameChecksWindow, PartNumberInTheMainTableIsReportedWithItsLibraries)

@@ -199,15 +199,39 @@ private:
         qint32 result = 0;
         QString ptypeName;
     };
-    // The writes of a chunk's records: sent a statement per column and per kind at the chunk's end,
-    // or, `oneAtATime`, each at once in a savepoint of its own (the records are then compared one per
-    // transaction, after a chunk's writes failed, so that what comes before the failure is stored).
+    // The main-table values a chunk's records write into one part type: per main column, whether
+    // it is written and its value.
+    struct MainRow {
+        qint64 id = 0;
+        QList<bool> set;
+        QVariantList values;
+    };
+    // The writes of a chunk's records: sent a statement per kind at the chunk's end (every main
+    // column in one), or, `oneAtATime`, each at once in a savepoint of its own (the records are then
+    // compared one per transaction, after a chunk's writes failed, so that what comes before the
+    // failure is stored).
     struct Writes {
         bool oneAtATime = false;
         WriteScope scope;
-        QList<QVariantList> mainPairs; // per main column: QX_ID, value
-        QVariantList attrs;            // QX_ID, stored name, value
+        QList<MainRow> mainRows;         // in the order of their first write
+        QHash<qint64, qsizetype> mainOf; // part type -> its place in mainRows
+        QList<bool> mainUsed;            // per main column: some part type's value is written
+        QVariantList attrs;              // QX_ID, stored name, value
         bool any = false;
+
+        void SetMain(qint64 id, int column, const QVariant& value)
+        {
+            auto at = mainOf.constFind(id);
+            if (at == mainOf.cend()) {
+                at = mainOf.insert(id, mainRows.size());
+                mainRows.append({id, QList<bool>(mainUsed.size(), false), QVariantList(mainUsed.size())});
+            }
+            MainRow& row = mainRows[*at];
+            row.set[column] = true;
+            row.values[column] = value;
+            mainUsed[column] = true;
+            any = true;
+        }
     };
 
     ChunkEnd RunChunk(QList<AtonPartRec>& parts, const QList<qsizetype>& places, bool oneAtATime, qsizetype& done,
@@ -405,8 +429,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                     QVariant bound;
                     if (!MainColumnValue(mainColumns.at(c), numberColumns.at(c), a.Value, bound, failure))
                         return false;
-                    writes.mainPairs[c] << ptypeId << bound;
-                    writes.any = true;
+                    writes.SetMain(ptypeId, c, bound);
                 }
                 if (mainKeys.at(c) == keyColumnKey || mainKeys.at(c) == libraryKey || mainKeys.at(c) == nameKey)
                     wroteLookedUp = true;
@@ -478,16 +501,40 @@ bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
 {
     if (!writes.any)
         return true;
-    for (int c = 0; c < mainColumns.size(); ++c) {
-        const QVariantList& pairs = writes.mainPairs.at(c);
-        if (pairs.isEmpty())
-            continue;
-        const QString value = NumberPlace(numberColumns.at(c), QStringLiteral("%3"));
+    if (!writes.mainRows.isEmpty()) {
+        // Every main column a record of the chunk writes goes in one statement: each part type's row
+        // tells per column whether it is written and the value; a column it does not write keeps
+        // its value.
+        QStringList names{QStringLiteral("id")};
+        QStringList sets;
+        QString item = QStringLiteral("(CAST(%2 AS BIGINT)");
+        QList<int> used;
+        for (int c = 0; c < mainColumns.size(); ++c) {
+            if (!writes.mainUsed.at(c))
+                continue;
+            const QString n = QString::number(used.size());
+            const int place = 3 + 2 * int(used.size());
+            names << QStringLiteral("s") + n << QStringLiteral("v") + n;
+            item += QStringLiteral(", CAST(%") + QString::number(place) + QStringLiteral(" AS INTEGER), ")
+                    + NumberPlace(numberColumns.at(c), QStringLiteral("%") + QString::number(place + 1));
+            const QString column = QuoteIdent(mainColumns.at(c));
+            sets << column + QStringLiteral(" = CASE WHEN w.s") + n + QStringLiteral(" = 1 THEN w.v") + n
+                        + QStringLiteral(" ELSE Parttypes.") + column + QStringLiteral(" END");
+            used << c;
+        }
+        item += QLatin1Char(')');
+        QVariantList values;
+        for (const MainRow& row : writes.mainRows) {
+            values << row.id;
+            for (const int c : std::as_const(used))
+                values << qint64(row.set.at(c) ? 1 : 0) << (row.set.at(c) ? row.values.at(c) : QVariant());
+        }
         RowListStatement update(db);
-        if (!update.Prepare(QStringLiteral("WITH w (id, v) AS (VALUES %1) UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c))
-                                + QStringLiteral(" = w.v FROM w WHERE Parttypes.QX_ID = w.id"),
-                            QStringLiteral("(CAST(%2 AS BIGINT), ") + value + QLatin1Char(')'), 2, pairs.size() / 2, err, true)
-            || !update.RunAll(pairs, {}, {}, err))
+        if (!update.Prepare(QStringLiteral("WITH w (") + names.join(QStringLiteral(", "))
+                                + QStringLiteral(") AS (VALUES %1) UPDATE Parttypes SET ") + sets.join(QStringLiteral(", "))
+                                + QStringLiteral(" FROM w WHERE Parttypes.QX_ID = w.id"),
+                            item, 1 + 2 * int(used.size()), writes.mainRows.size(), err, true)
+            || !update.RunAll(values, {}, {}, err))
             return false;
     }
     if (writes.attrs.isEmpty())
@@ -543,7 +590,7 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // stops the run with what was written before it kept, as each write saved at once would.
     Writes writes;
     writes.oneAtATime = oneAtATime;
-    writes.mainPairs.resize(mainColumns.size());
+    writes.mainUsed = QList<bool>(mainColumns.size(), false);
     std::optional<SqlTransaction> transaction;
     if (write && !scopes.isEmpty()) {
         writes.scope = ChunkScope(scopes);
@@ -732,8 +779,8 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
     run.keyColumnKey = AttrNameKey(keyColumn);
     run.libraryKey = AttrNameKey(kLibraryColumn);
     run.nameKey = AttrNameKey(QStringLiteral("QX_PTypeName"));
-    for (const QString& column : std::as_const(run.mainColumns))
-        run.numberColumns.append(write ? StrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column) : StrictNumbers::No);
+    run.numberColumns = write ? StrictNumberColumns(adoConn(), QStringLiteral("Parttypes"), run.mainColumns)
+                              : QList<StrictNumbers>(run.mainColumns.size(), StrictNumbers::No);
     run.write = write;
     run.debug = debug;
     run.progress = progress;

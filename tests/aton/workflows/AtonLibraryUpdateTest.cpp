@@ -658,5 +658,70 @@ TEST_F(AtonLibraryUpdateTest, TenTimesTheRecordsMakeTheSameRoundTrips)
     EXPECT_EQ(updated[1], updated[0]);
 }
 
+// Ten times the main-table fields make the same round trips to a server: every column the
+// records of a chunk write goes in one statement, and which of them take numbers only is asked
+// once. A record that writes some of the columns leaves the others as they were; a number column
+// takes the record's number.
+TEST_F(AtonLibraryUpdateTest, TenTimesTheMainTableFieldsMakeTheSameRoundTrips)
+{
+    const int sizes[2] = {2, 20};
+    const int records = 10;
+    const auto isNumber = [](int f) { return f % 5 == 0; };
+    for (int f = 1; f <= sizes[1]; ++f)
+        ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN [Field%1] %2")
+                                     .arg(f)
+                                     .arg(isNumber(f) ? QStringLiteral("DOUBLE") : QStringLiteral("VARCHAR(255)"))));
+    long long updated[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString library = QStringLiteral("F%1").arg(sizes[s]);
+        const QString prefix = library + u'_';
+        ASSERT_TRUE(AddPartTypes(library, prefix, records));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET item_code = 'K' || QX_PTypeName WHERE [QX_LIBRARY NAME] = :lib"),
+                                 {{QStringLiteral(":lib"), library}}));
+        // Every record writes the odd fields; the even ones only every other record.
+        QStringList fields;
+        QList<AtonPartRec> parts;
+        QList<QStringList> expected;
+        for (int f = 1; f <= sizes[s]; ++f)
+            fields << QStringLiteral("Field%1").arg(f);
+        for (int i = 1; i <= records; ++i) {
+            QList<NameValueRec> attrs;
+            QStringList stored;
+            for (int f = 1; f <= sizes[s]; ++f) {
+                const QString value = isNumber(f) ? QStringLiteral("%1.5").arg(i * 100 + f) : QStringLiteral("v%1_%2").arg(i).arg(f);
+                const bool written = f % 2 == 1 || i % 2 == 1;
+                if (written)
+                    attrs << A(fields.at(f - 1), value);
+                stored << (written ? value : QStringLiteral("<null>"));
+            }
+            const QString name = prefix + QString::number(i);
+            parts << Part(QStringLiteral("K") + name, attrs, name, library);
+            expected << stored;
+        }
+        Outcome out;
+        const auto run = [&] { out = Run(true, false, parts, fields); };
+        if (test::CurrentBackEndOnServer())
+            updated[s] = test::RoundTripsOf(run);
+        else
+            run();
+        EXPECT_EQ(out.result, records);
+        EXPECT_EQ(out.matches, records);
+        for (int i = 1; i <= records; ++i) {
+            for (int f = 1; f <= sizes[s]; ++f) {
+                const QString column = isNumber(f) ? QStringLiteral("CAST(Field%1 AS TEXT)").arg(f) : QStringLiteral("Field%1").arg(f);
+                EXPECT_EQ(Value(QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_PTypeName = '%2%3'").arg(column, prefix).arg(i)),
+                          expected.at(i - 1).at(f - 1))
+                    << "part type " << i << ", field " << f;
+            }
+        }
+    }
+    if (!test::CurrentBackEndOnServer())
+        return;
+    std::cout << "[round trips] Aton library update: " << updated[0] << " at " << sizes[0] << " fields, " << updated[1] << " at "
+              << sizes[1] << std::endl;
+    EXPECT_GT(updated[0], 0);
+    EXPECT_EQ(updated[1], updated[0]);
+}
+
 } // namespace
 } // namespace korvane::test
