@@ -397,8 +397,18 @@ bool SameLock(const WriteLock& a, const WriteLock& b)
 // True when holding `held` is holding `wanted` as well.
 bool Covers(const WriteLock& held, const WriteLock& wanted)
 {
+    // Every library exclusive keeps every other writer of a library or a part type away: it holds
+    // their locks as well (a write of many part types may take it in place of their libraries).
+    if (held.of == WriteLock::Of::EveryLibrary && !held.shared
+        && (wanted.of == WriteLock::Of::Library || wanted.of == WriteLock::Of::PartTypeLibrary
+            || wanted.of == WriteLock::Of::PartTypeLibraries || wanted.of == WriteLock::Of::PartType))
+        return true;
+    // The libraries of a list of part types, held exclusive, hold each of those part types and its library.
     if (held.of == WriteLock::Of::PartTypeLibraries && wanted.of == held.of)
         return std::includes(held.ids.cbegin(), held.ids.cend(), wanted.ids.cbegin(), wanted.ids.cend());
+    if (held.of == WriteLock::Of::PartTypeLibraries
+        && (wanted.of == WriteLock::Of::PartTypeLibrary || wanted.of == WriteLock::Of::PartType))
+        return std::binary_search(held.ids.cbegin(), held.ids.cend(), wanted.id);
     return SameLock(held, wanted) && (!held.shared || wanted.shared);
 }
 

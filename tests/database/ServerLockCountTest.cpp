@@ -126,6 +126,13 @@ TEST_F(ServerLockCount, AWriteOfThousandsOfPartTypesHoldsTensOfLocks)
                                                        "QX_PTypeName LIKE 'PT%'"),
                                      {}, &err))
                 << err.description.toStdString();
+            {
+                // A save of one of them nested in the write holds what it needs already.
+                SqlTransaction one(a, WriteScope::PartTypeEdit(ids.last()));
+                EXPECT_TRUE(one.IsActive()) << one.Error().description.toStdString();
+                EXPECT_TRUE(one.Commit());
+            }
+            EXPECT_EQ(AdvisoryLocks(a), held);
             // A member's save of one of them waits, one of another library's part type does not
             // unless every library is held.
             EXPECT_TRUE(Waits(WriteScope::PartTypeEdit(ids.first())));
