@@ -28,12 +28,47 @@ namespace korvane {
 
 namespace {
 
+// The driver lets go of a prepared statement (DEALLOCATE) when its query is destroyed or prepared
+// again, and writes a line on standard error when that fails. The server frees a session's
+// statements with the session, so after a loss nothing of it is left to free: the attempt on the
+// connection closed at the loss ("connection pointer is NULL"), on one found broken ("no connection
+// to the server", "server closed the connection") or on the session opened again in its place
+// ("prepared statement ... does not exist") has nothing to do, and its line is not written. Every
+// other message goes on to the handler before, as it was.
+bool FreeOfAStatementGone(const QString& message)
+{
+    if (!message.startsWith(QLatin1String("Unable to free statement:")))
+        return false;
+    return message.contains(QLatin1String("connection pointer is NULL"))
+           || message.contains(QLatin1String("no connection to the server"))
+           || message.contains(QLatin1String("server closed the connection"))
+           || (message.contains(QLatin1String("prepared statement \"qpsqlpstmt_"))
+               && message.contains(QLatin1String("does not exist")));
+}
+
+std::atomic<QtMessageHandler> g_messagesBefore{nullptr};
+
+void WithoutFreesOfStatementsGone(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && FreeOfAStatementGone(message))
+        return;
+    if (const QtMessageHandler before = g_messagesBefore.load())
+        before(type, context, message);
+}
+
+// Before anything runs, so that a handler installed later (a test's) passes its messages on to it.
+[[maybe_unused]] const bool g_freesFiltered = [] {
+    g_messagesBefore.store(qInstallMessageHandler(&WithoutFreesOfStatementsGone));
+    return true;
+}();
+
 // The program's links to a server, by address, which the server may drop (stopped, restarted, the
 // session ended by an administrator): libpq then reports the connection as no longer open.
 struct ServerLink {
     bool lossSaid = false;        // the loss has been told; told again only once a connection is back
     bool saidThisTurn = false;    // ... and told during the command that is running
     bool failedThisTurn = false;  // one attempt per command: reset when the event loop runs again
+    bool committedThisTurn = false; // the command that is running has committed a write there
 };
 QHash<QString, ServerLink>& Links()
 {
@@ -50,6 +85,7 @@ void EndOfTurn(const QString& address)
             return;
         it->saidThisTurn = false;
         it->failedThisTurn = false;
+        it->committedThisTurn = false;
     });
 }
 
@@ -150,13 +186,31 @@ QString WhyLost(const QSqlDriver* driver, const DbError& failure, bool* fromServ
                                                    : failure.description.trimmed();
 }
 
+// What the command was doing when its connection was lost (whether it had committed a write on
+// the back end before is its link's to say).
+struct WorkState {
+    bool committing = false; // the COMMIT of its transaction had been sent
+    bool writing = false;    // a transaction of ours was open
+};
+
 // What became of the command's work when the connection was lost: a transaction that was still
-// writing is gone with the session; one whose COMMIT had been sent may have been kept or not.
-QString WorkAtLoss(bool committing)
+// writing is gone with the session; one whose COMMIT had been sent may have been kept or not; what
+// the command committed before is kept, and a loss after it (on a read that followed) left only
+// what the command had still to do undone.
+QString WorkAtLoss(const QString& address, const WorkState& work)
 {
-    return committing ? QStringLiteral("Whether the back end kept what the command was committing when the connection "
-                                       "was lost is not known: look at it again once Korvane is connected.")
-                      : QStringLiteral("What the command was writing when it was lost is not kept.");
+    const bool committed = Links().value(address).committedThisTurn;
+    const QString before = committed ? QStringLiteral(" What it had stored before is kept.") : QString();
+    if (work.committing)
+        return QStringLiteral("Whether the back end kept what the command was committing when the connection was lost is "
+                              "not known: look at it again once Korvane is connected.")
+               + before;
+    if (work.writing)
+        return QStringLiteral("What the command was writing when it was lost is not kept.") + before;
+    if (committed)
+        return QStringLiteral("What the command stored before the connection was lost is kept; what it had still to do "
+                              "was not done.");
+    return QStringLiteral("The command had stored nothing when it was lost, and what it had still to do was not done.");
 }
 
 // The status line of the current back end follows its server: "not connected" from the loss box
@@ -175,7 +229,7 @@ void ShowServerStatus(const QString& address, bool connected)
 // status line saying that the back end is not connected. A later command that meets it still away
 // says once that it was not run; the failures that follow in a command are the loss's, and the
 // command says nothing more of its own.
-void SayLoss(const QString& address, const DbError& why, bool committing = false)
+void SayLoss(const QString& address, const DbError& why, const WorkState& work = {})
 {
     ServerLink& link = Links()[address];
     if (!link.lossSaid) {
@@ -183,7 +237,7 @@ void SayLoss(const QString& address, const DbError& why, bool committing = false
         link.saidThisTurn = true;
         ShowServerStatus(address, false);
         MsgBox(QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, why.description) +
-                   QStringLiteral("\r\n") + WorkAtLoss(committing) +
+                   QStringLiteral("\r\n") + WorkAtLoss(address, work) +
                    QStringLiteral(" Korvane connects again at the next command once the server answers."),
                MsgButtons::OK, QStringLiteral("Korvane: connection lost"));
     } else if (!link.saidThisTurn) {
@@ -241,6 +295,19 @@ DbError ServerFailure(const QSqlDriver* driver, const DbError& failure, bool ope
         return LostConnectionError(driver, failure);
     RollBackFailedStatement(driver, failure);
     return failure;
+}
+
+void ServerWorkCommitted(const QSqlDriver* driver)
+{
+    const QSqlDatabase db = ConnectionOf(driver);
+    if (!db.isValid() || !IsServerConnection(db))
+        return;
+    const QString address = ServerConnectionAddress(db);
+    ServerLink& link = Links()[address];
+    if (link.committedThisTurn)
+        return;
+    link.committedThisTurn = true;
+    EndOfTurn(address);
 }
 
 void ServerAnswers(const QString& address)
@@ -351,14 +418,14 @@ void CloseEnded(const QSqlDatabase& db)
 }
 
 // The error's text once the loss of the connection to `address` has been dealt with.
-DbError AsSaid(DbError e, const QString& address, bool committing)
+DbError AsSaid(DbError e, const QString& address, const WorkState& work)
 {
     if (Links().value(address).lossSaid) {
         e.alreadySaid = true;
         e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);
     } else {
         e.description = QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, e.description) +
-                        QStringLiteral("\r\n") + WorkAtLoss(committing);
+                        QStringLiteral("\r\n") + WorkAtLoss(address, work);
     }
     return e;
 }
@@ -377,12 +444,12 @@ DbError LossError(const QSqlDriver* driver, const DbError& failure, bool unanswe
     e.description = WhyLost(db.driver(), failure, &fromServer);
     CloseEnded(db);
     const QString address = ServerConnectionAddress(db);
-    const bool committing = StateOf(db.driver()).committing;
+    const WorkState work{StateOf(db.driver()).committing, InTransaction(db.driver())};
     if (!unanswered && g_retriedAtOnce > 0 && !InTransaction(db.driver()))
         Reopen(db, fromServer ? &e : nullptr);
     else
-        SayLoss(address, e, committing);
-    return AsSaid(e, address, committing);
+        SayLoss(address, e, work);
+    return AsSaid(e, address, work);
 }
 
 } // namespace

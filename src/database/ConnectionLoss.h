@@ -35,6 +35,10 @@ bool ReopenIfLost(const QSqlDatabase& db);
 // and the loss is said only when that fails.
 DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
 
+// The command that is running has committed a write on the server connection of `driver`: a loss
+// later in the command says that what it stored is kept (until the command ends).
+void ServerWorkCommitted(const QSqlDriver* driver);
+
 // A server's SQLSTATE for a session it ends (an administrator, a shut-down, a session idle in its
 // transaction or idle past its bound): the connection is closed after it.
 bool IsSessionEndingState(const QString& state);

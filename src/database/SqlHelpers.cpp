@@ -57,6 +57,17 @@ DbError DbError::From(const QSqlError& error)
     // server's is its SQLSTATE, five characters.
     if (error.nativeErrorCode().size() == 5)
         e.state = error.nativeErrorCode();
+    // A server whose shared table of locks is full refuses any statement that needs one more
+    // lock, whoever's transaction filled it; its own text ("out of shared memory") says nothing a
+    // user can act on.
+    if (e.state == QLatin1String("53200") && error.databaseText().contains(QLatin1String("max_locks_per_transaction"))) {
+        e.description = QStringLiteral(
+            "The server of the back end has no room left for the locks of this write: the table of locks that all "
+            "its sessions share is full. What the command was writing could not be written, and nothing of it was "
+            "kept. An administrator of the server can raise its setting max_locks_per_transaction (the server takes "
+            "the new value when it starts again).");
+        e.whole = true;
+    }
     return e;
 }
 
@@ -198,22 +209,39 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
         SetDbError(err, QueryFailure(query));
         return false;
     }
-    if (!query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
-        SetDbError(err, LostConnectionError(query.driver(), DbError()));
+    // A read outside a transaction that meets a session the server ended (idle past its bound, an
+    // administrator) is prepared once more on the connection opened again, as RunQuery runs it once
+    // more: the loss is said only when the connection cannot be opened again.
+    const bool retried = !ServerInTransaction(query.driver()) && IsReadOnlyStatement(sql);
+    for (int attempt = 0;; ++attempt) {
+        if (!query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
+            SetDbError(err, LostConnectionError(query.driver(), DbError()));
+            return false;
+        }
+        WatchForServerEnding(query.driver());
+        DbError failure;
+        {
+            const LossRetriedAtOnce once(retried && attempt == 0);
+            QString refusal;
+            const QStringList statements = ServerStatements(query.driver(), sql, &refusal);
+            if (!refusal.isEmpty())
+                failure = DbError::Refused(refusal);
+            else if (!statements.isEmpty() && query.prepare(statements.first()))
+                return true;
+            else {
+                ForgetNamesAfter(query);
+                failure = QueryFailure(query);
+            }
+        }
+        // The names were read, or the statement sent, on a session found ended: opened again now.
+        const bool lost = failure.connectionLost || !query.driver()->isOpen();
+        if (retried && attempt == 0 && lost && query.driver()->isOpen())
+            continue;
+        if (lost && !failure.connectionLost)
+            failure = LostConnectionError(query.driver(), failure);
+        SetDbError(err, failure);
         return false;
     }
-    WatchForServerEnding(query.driver());
-    QString refusal;
-    const QStringList statements = ServerStatements(query.driver(), sql, &refusal);
-    if (!refusal.isEmpty()) {
-        SetDbError(err, DbError::Refused(refusal));
-        return false;
-    }
-    if (!statements.isEmpty() && query.prepare(statements.first()))
-        return true;
-    ForgetNamesAfter(query);
-    SetDbError(err, QueryFailure(query));
-    return false;
 }
 
 namespace {
@@ -621,6 +649,9 @@ bool SqlTransaction::End(bool probe, DbError* err)
         SavepointGone(m_db.driver(), m_level);
     if (m_savepoint.isEmpty()) {
         ServerTransactionBeganOrEnded(m_db.driver());
+        // A transaction that took locks wrote, or could have: a later loss says that it is kept.
+        if (HeldWriteLockCount(m_db) > 0)
+            ServerWorkCommitted(m_db.driver());
         ForgetHeldWriteLocks(m_db);
         // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
         // it afresh, so it is emptied here, after the write, and not left to grow.

@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
+#include "database/LockHolderLookup.h"
 #include "database/ServerRequest.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
@@ -39,31 +40,6 @@ constexpr int kAttrSideTablesClass = 0x4B520007;
 // application_name holds at most 63 bytes of printable ASCII.
 constexpr int kApplicationNameBytes = 63;
 
-// How long the first turn of a wait waits for the answer to who holds what it waits for, and how
-// long an answer may be outstanding before the notice stops naming the holder it named.
-constexpr int kFirstHolderMs = 1000;
-constexpr qint64 kHolderStaleMs = 3000;
-
-QString& StandInLookup()
-{
-    static QString sql;
-    return sql;
-}
-
-// Which session keeps the session $1 from the advisory lock ($2 classid, $3 objid, $4 objsubid):
-// one that holds it first, else one queued before it. Only what every supported server has.
-QString HolderLookupStatement()
-{
-    if (!StandInLookup().isEmpty())
-        return StandInLookup();
-    return QStringLiteral(
-        "SELECT a.usename, a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.pid = ANY (pg_blocking_pids(CAST($1 AS integer))) AND l.locktype = 'advisory' "
-        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-        "AND l.classid = CAST($2 AS oid) AND l.objid = CAST($3 AS oid) AND l.objsubid = CAST($4 AS smallint) "
-        "ORDER BY l.granted DESC, l.mode = 'ExclusiveLock' DESC, l.pid LIMIT 1");
-}
-
 bool OnServer(const QSqlDatabase& db)
 {
     return EngineOf(db) == BackendEngine::PostgreSql;
@@ -75,7 +51,8 @@ int ClassOf(const WriteLock& lock)
     case WriteLock::Of::General: return 0;
     case WriteLock::Of::EveryLibrary: return kEveryLibraryClass;
     case WriteLock::Of::Library: return lock.kind == LibraryKind::Decals ? kDecalLibraryClass : kPartTypeLibraryClass;
-    case WriteLock::Of::PartTypeLibrary: return kPartTypeLibraryClass;
+    case WriteLock::Of::PartTypeLibrary:
+    case WriteLock::Of::PartTypeLibraries: return kPartTypeLibraryClass;
     case WriteLock::Of::PartType: return kPartTypeClass;
     case WriteLock::Of::PartTypeNames: return kPartTypeNamesClass;
     case WriteLock::Of::DecalNames: return kDecalNamesClass;
@@ -183,7 +160,8 @@ int TryEach(const QSqlDatabase& db, const QList<WriteLock>& locks, qsizetype ski
     QVariantMap values;
     QString cases = QStringLiteral("WHEN current_setting('transaction_read_only') = 'on' THEN -1 ");
     for (qsizetype i = 0; i < locks.size(); ++i) {
-        if (i == skip)
+        // The libraries of a list of part types are taken as the libraries they are.
+        if (i == skip || locks.at(i).of == WriteLock::Of::PartTypeLibraries)
             continue;
         const LockKey key = KeyOf(db, locks.at(i), QStringLiteral(":k%1").arg(i), values);
         cases += QStringLiteral("WHEN NOT %1 THEN %2 ").arg(TryCall(locks.at(i), key)).arg(i);
@@ -198,88 +176,6 @@ int TryEach(const QSqlDatabase& db, const QList<WriteLock>& locks, qsizetype ski
         return -2;
     return q.next() ? q.value(0).toInt() : -2;
 }
-
-// The notice's text: `user` (empty: not known) is `doing`.
-QString NoticeText(const QString& user, const QString& doing)
-{
-    const QString who = user.isEmpty() ? QStringLiteral("Another user") : QStringLiteral("The user '%1'").arg(user);
-    return QStringLiteral("%1 is %2. This command goes on as soon as that is done; Cancel stops it, and what it was "
-                          "about to write is not stored.")
-        .arg(who, doing);
-}
-
-// Who keeps a waiting write from `lock`, as it is at each turn of the wait, for the notice: the user
-// of a session that holds the lock in a way that keeps it from this write, or else of one whose
-// request for it stands before this write's in the server's queue (a shared request waits behind an
-// exclusive one queued before it: a save of a part type waits for a change of every library that
-// waits for the loads under way, and is told of that change, not of the loads), and what that
-// session does (as its transaction tells it, also while it waits itself). The server says which
-// sessions keep the write's own (pg_blocking_pids: the holders first, then those queued before it).
-// It is asked on a connection of its own while the write's connection has its request with the
-// server, once more at each turn after each answer: a failed or unanswered lookup leaves the write
-// and its transaction as they were, and the notice then says "Another user ...".
-class HolderLookup {
-public:
-    // `cls` and `key` as the lock function got them (cls empty for the bigint key).
-    HolderLookup(const QSqlDatabase& db, const WriteLock& lock, const QString& cls, qint64 key)
-        : m_db(db), m_lock(lock), m_unnamed(NoticeText(QString(), QStringLiteral("writing to ") + lock.Describe()))
-    {
-        // In pg_locks an advisory lock of two integers has the class in classid, the key in objid
-        // (unsigned) and 2 in objsubid; one of a bigint its high and low halves and 1.
-        const bool twoKeys = !cls.isEmpty();
-        m_tag = {QByteArray::number(twoKeys ? quint32(cls.toUInt()) : quint32(quint64(key) >> 32)),
-                 QByteArray::number(twoKeys ? quint32(qint32(key)) : quint32(quint64(key))),
-                 QByteArray::number(twoKeys ? 2 : 1)};
-        m_text = m_unnamed;
-    }
-
-    // The text at this turn of `turn`. The first turn of a wait whose notice is not shown yet waits a
-    // little for the first answer; once the notice is there (a click on Cancel may come) no turn waits
-    // for the server.
-    const QString& AtThisTurn(const TurnWait& turn)
-    {
-        if (!TurnWait::ShowsNotice())
-            return m_text;
-        const bool first = !m_question;
-        if (first) {
-            const int pid = ServerSessionPid(m_db);
-            m_question = std::make_unique<ServerQuestion>(
-                m_db, HolderLookupStatement().toUtf8(), QList<QByteArray>{QByteArray::number(pid)} + m_tag);
-        }
-        QList<QStringList> rows;
-        switch (m_question->Step(first && !turn.NoticeShown() ? kFirstHolderMs : 0, &rows)) {
-        case ServerQuestion::Outcome::Answered:
-            // None keeps it now: the turn is this write's, or comes with the next try.
-            if (!rows.isEmpty())
-                m_text = TextOf(rows.first());
-            break;
-        case ServerQuestion::Outcome::Failed:
-            m_text = m_unnamed;
-            break;
-        case ServerQuestion::Outcome::NoAnswer:
-            // A server that has not answered for a while may be past the write it named.
-            if (m_question->Unanswered() > kHolderStaleMs)
-                m_text = m_unnamed;
-            break;
-        }
-        return m_text;
-    }
-
-private:
-    QString TextOf(const QStringList& row) const
-    {
-        const QString app = row.value(1);
-        const QString doing = app.startsWith(QLatin1String("korvane: ")) ? app.mid(9) : QString();
-        return NoticeText(row.value(0), doing.isEmpty() ? QStringLiteral("writing to ") + m_lock.Describe() : doing);
-    }
-
-    QSqlDatabase m_db;
-    WriteLock m_lock;
-    QList<QByteArray> m_tag;
-    QString m_unnamed;
-    QString m_text;
-    std::unique_ptr<ServerQuestion> m_question;
-};
 
 // Tells other users what this transaction does (application_name) for as long as it runs, outside
 // the savepoint its locks are tried in: so it tells it while it waits too, when what it took of its
@@ -373,6 +269,15 @@ bool MayBeSameLock(const WriteLock& a, const WriteLock& b)
 
 } // namespace
 
+WriteLock WriteLock::PartTypeLibraries(QList<qint64> qxIds)
+{
+    std::sort(qxIds.begin(), qxIds.end());
+    qxIds.erase(std::unique(qxIds.begin(), qxIds.end()), qxIds.end());
+    WriteLock lock = Make(Of::PartTypeLibraries, false);
+    lock.ids = std::move(qxIds);
+    return lock;
+}
+
 QString WriteLock::Describe() const
 {
     switch (of) {
@@ -382,6 +287,7 @@ QString WriteLock::Describe() const
         return (kind == LibraryKind::Decals ? QStringLiteral("the decal library '%1'") : QStringLiteral("the library '%1'"))
             .arg(name);
     case Of::PartTypeLibrary: return QStringLiteral("the library of a part type");
+    case Of::PartTypeLibraries: return QStringLiteral("the libraries of the part types");
     case Of::PartType: return QStringLiteral("a part type");
     case Of::PartTypeNames: return QStringLiteral("the names of part types");
     case Of::DecalNames: return QStringLiteral("the names of decals");
@@ -428,6 +334,11 @@ WriteScope WriteScope::PartTypeEdits(const QList<qint64>& qxIds)
             seen.insert(id);
             distinct << id;
         }
+    // The server keeps the locks of every session in one table of fixed size: a lock or two for
+    // each of thousands of part types would fill it, and every user's write would be refused.
+    if (distinct.size() > kPartTypesLockedEach)
+        return WriteScope({WriteLock::EveryLibraryShared(), WriteLock::PartTypeLibraries(distinct)},
+                          QStringLiteral("saving part types"));
     for (const qint64 id : distinct)
         locks << WriteLock::LibraryOfPartType(id);
     for (const qint64 id : distinct)
@@ -460,7 +371,8 @@ int RankOf(const WriteLock& lock)
     case WriteLock::Of::General: return 0;
     case WriteLock::Of::EveryLibrary: return 1;
     case WriteLock::Of::Library:
-    case WriteLock::Of::PartTypeLibrary: return 2;
+    case WriteLock::Of::PartTypeLibrary:
+    case WriteLock::Of::PartTypeLibraries: return 2;
     case WriteLock::Of::PartType: return 3;
     case WriteLock::Of::AttrSideTables: return 4;
     case WriteLock::Of::PartTypeNames: return 5;
@@ -477,6 +389,7 @@ bool SameLock(const WriteLock& a, const WriteLock& b)
     case WriteLock::Of::Library: return a.kind == b.kind && a.name.toLower() == b.name.toLower();
     case WriteLock::Of::PartTypeLibrary:
     case WriteLock::Of::PartType: return a.id == b.id;
+    case WriteLock::Of::PartTypeLibraries: return a.ids == b.ids;
     default: return true;
     }
 }
@@ -484,7 +397,96 @@ bool SameLock(const WriteLock& a, const WriteLock& b)
 // True when holding `held` is holding `wanted` as well.
 bool Covers(const WriteLock& held, const WriteLock& wanted)
 {
+    // Every library exclusive keeps every other writer of a library or a part type away: it holds
+    // their locks as well (a write of many part types may take it in place of their libraries).
+    if (held.of == WriteLock::Of::EveryLibrary && !held.shared
+        && (wanted.of == WriteLock::Of::Library || wanted.of == WriteLock::Of::PartTypeLibrary
+            || wanted.of == WriteLock::Of::PartTypeLibraries || wanted.of == WriteLock::Of::PartType))
+        return true;
+    // The libraries of a list of part types, held exclusive, hold each of those part types and its library.
+    if (held.of == WriteLock::Of::PartTypeLibraries && wanted.of == held.of)
+        return std::includes(held.ids.cbegin(), held.ids.cend(), wanted.ids.cbegin(), wanted.ids.cend());
+    if (held.of == WriteLock::Of::PartTypeLibraries
+        && (wanted.of == WriteLock::Of::PartTypeLibrary || wanted.of == WriteLock::Of::PartType))
+        return std::binary_search(held.ids.cbegin(), held.ids.cend(), wanted.id);
     return SameLock(held, wanted) && (!held.shared || wanted.shared);
+}
+
+bool HasPartTypeLibraries(const QList<WriteLock>& locks, const WriteLock** found = nullptr)
+{
+    for (const WriteLock& lock : locks)
+        if (lock.of == WriteLock::Of::EveryLibrary && !lock.shared)
+            return false;
+    for (const WriteLock& lock : locks)
+        if (lock.of == WriteLock::Of::PartTypeLibraries) {
+            if (found)
+                *found = &lock;
+            return true;
+        }
+    return false;
+}
+
+// The libraries that hold the part types `ids` now, each once in one spelling (the names folded
+// as the back end compares them); `unnamed` when one of them has none.
+bool LibrariesHolding(const QSqlDatabase& db, const QList<qint64>& ids, QStringList& names, bool& unnamed, DbError* err)
+{
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const qint64 id : ids)
+        keys << QString::number(id);
+    const QString library = QStringLiteral("CAST(p.%1 AS text)").arg(ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME")));
+    QSqlQuery q(db);
+    if (!Exec(db, q,
+              QStringLiteral("SELECT min(%1) FROM %2 p WHERE p.%3 = ANY (CAST(:ids AS bigint[])) GROUP BY lower(%1)")
+                  .arg(library, ServerQuotedName(db.driver(), QStringLiteral("Parttypes")),
+                       ServerQuotedName(db.driver(), QStringLiteral("QX_ID"))),
+              {{QStringLiteral(":ids"), QString(QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}'))}}, err))
+        return false;
+    names.clear();
+    unnamed = false;
+    while (q.next()) {
+        if (q.value(0).isNull())
+            unnamed = true;
+        else
+            names << q.value(0).toString();
+    }
+    return true;
+}
+
+// Adds to `wanted` the lock of each library of `names` that it does not hold exclusive yet (a
+// library the part types move into, held shared, becomes exclusive). With more libraries than a
+// transaction locks one by one, or a part type in none, every library exclusive instead, when
+// `mayTakeEveryLibrary` (nothing is held yet, so no lock comes before one held). True when `wanted`
+// changed.
+bool Widen(QList<WriteLock>& wanted, const QStringList& names, bool unnamed, bool mayTakeEveryLibrary)
+{
+    const auto isLibrary = [](const WriteLock& l) { return l.of == WriteLock::Of::Library && l.kind == LibraryKind::PartTypes; };
+    bool changed = false;
+    for (const QString& name : names) {
+        const QString lower = name.toLower();
+        const auto it = std::find_if(wanted.begin(), wanted.end(),
+                                     [&](const WriteLock& l) { return isLibrary(l) && l.name.toLower() == lower; });
+        if (it == wanted.end())
+            wanted << WriteLock::Library(LibraryKind::PartTypes, name);
+        else if (it->shared)
+            it->shared = false;
+        else
+            continue;
+        changed = true;
+    }
+    const qsizetype libraries = std::count_if(wanted.cbegin(), wanted.cend(), isLibrary);
+    if (mayTakeEveryLibrary && (unnamed || libraries > kMostLibrariesLockedEach)) {
+        // Every library exclusive keeps every other writer of a library, part type or decal away.
+        wanted.removeIf([](const WriteLock& l) {
+            return l.of == WriteLock::Of::EveryLibrary || l.of == WriteLock::Of::Library
+                   || l.of == WriteLock::Of::PartTypeLibrary || l.of == WriteLock::Of::PartType;
+        });
+        wanted.prepend(WriteLock::EveryLibraryExclusive());
+        changed = true;
+    }
+    if (changed)
+        std::stable_sort(wanted.begin(), wanted.end(), [](const WriteLock& a, const WriteLock& b) { return RankOf(a) < RankOf(b); });
+    return changed;
 }
 
 // Takes `wanted` (in the order of the locks) in the open transaction on a server. A lock that
@@ -494,8 +496,24 @@ bool Covers(const WriteLock& held, const WriteLock& wanted)
 // every library waits for); once it holds the lock it waited for, the others are tried at once,
 // and a busy one is waited for the same way. `what` (empty for a scope nested in another) tells
 // other users what this write does.
-bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const QString& what, DbError* err)
+//
+// The libraries of a list of part types are named by the server before the first try, and looked
+// for again once every lock is held: a part type moved into another library meanwhile (by a write
+// that held its library, so before this one held it) brings that library's lock too, and what was
+// taken is given back and taken again with it. `wanted` is then what was taken.
+bool TakeOnServer(const QSqlDatabase& db, QList<WriteLock>& wanted, const QString& what, bool mayTakeEveryLibrary,
+                  DbError* err)
 {
+    const WriteLock* listed = nullptr;
+    QList<qint64> listedIds;
+    QStringList names;
+    bool unnamed = false;
+    if (HasPartTypeLibraries(wanted, &listed)) {
+        listedIds = listed->ids;
+        if (!LibrariesHolding(db, listedIds, names, unnamed, err))
+            return false;
+        Widen(wanted, names, unnamed, mayTakeEveryLibrary);
+    }
     TurnWait turn;
     const QString savepoint = QStringLiteral("korvane_locks");
     const auto giveBack = [&] {
@@ -515,6 +533,17 @@ bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const 
         }
         DbError failure;
         const int busy = TryEach(db, wanted, waitFor, what, &failure);
+        if (busy == -1 && HasPartTypeLibraries(wanted)) {
+            if (!LibrariesHolding(db, listedIds, names, unnamed, err)) {
+                giveBack();
+                return false;
+            }
+            if (Widen(wanted, names, unnamed, mayTakeEveryLibrary)) {
+                giveBack();
+                waitFor = -1;
+                continue;
+            }
+        }
         if (busy == -1) {
             const bool released = Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint, err);
             SavepointGone(db.driver(), savepoint);
@@ -617,7 +646,7 @@ bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const
     if (wanted.isEmpty())
         return true;
     const bool heldElsewhere = db.driver() && StateOf(db.driver()).locksHeldByThisProgram;
-    if (OnServer(db) && !heldElsewhere && !TakeOnServer(db, wanted, held.isEmpty() ? what : QString(), err))
+    if (OnServer(db) && !heldElsewhere && !TakeOnServer(db, wanted, held.isEmpty() ? what : QString(), held.isEmpty(), err))
         return false;
     if (ours)
         RegisterHeldWriteLocks(db, wanted);
@@ -636,13 +665,6 @@ LocksHeldByThisProgram::~LocksHeldByThisProgram()
 {
     if (m_driver)
         StateOf(m_driver).locksHeldByThisProgram = m_previous;
-}
-
-HolderLookupStandIn::HolderLookupStandIn(const QString& sql) : m_previous(std::exchange(StandInLookup(), sql)) {}
-
-HolderLookupStandIn::~HolderLookupStandIn()
-{
-    StandInLookup() = m_previous;
 }
 
 qsizetype HeldWriteLockCount(const QSqlDatabase& db)

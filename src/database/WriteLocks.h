@@ -23,7 +23,11 @@
 //     of Parttypes), which therefore wait for the loads and saves and these for them;
 //   - one library: exclusive by its load, unload and time stamp, shared by a save of one of its
 //     part types (which waits for the library's load, whose part types it may replace);
-//   - one part type: exclusive by a save, a copy or a delete of it;
+//   - one part type: exclusive by a save, a copy or a delete of it; a write of more than a few part
+//     types in one transaction (the write-back's time stamps, a chunk of the library update) takes
+//     the libraries that hold them exclusive instead, so that the number of locks it holds stays
+//     small whatever the number of part types (the server keeps every session's locks in one
+//     table of fixed size);
 //   - the side tables of attributes: exclusive by the side-table load, which adds tables and
 //     their entries in tblAttrList;
 //   - the names of part types or of decals: a load takes it for the check at its end that no other
@@ -45,12 +49,23 @@ enum class LibraryKind { PartTypes, Decals };
 
 // One lock of a server back end.
 struct WriteLock {
-    enum class Of { General, EveryLibrary, Library, PartTypeLibrary, PartType, AttrSideTables, PartTypeNames, DecalNames };
+    enum class Of {
+        General,
+        EveryLibrary,
+        Library,
+        PartTypeLibrary,
+        PartTypeLibraries,
+        PartType,
+        AttrSideTables,
+        PartTypeNames,
+        DecalNames
+    };
     Of of = Of::General;
     bool shared = false;
     LibraryKind kind = LibraryKind::PartTypes;
-    QString name;   // Library: the library
-    qint64 id = 0;  // PartType, PartTypeLibrary: the part type's QX_ID
+    QString name;        // Library: the library
+    qint64 id = 0;       // PartType, PartTypeLibrary: the part type's QX_ID
+    QList<qint64> ids;   // PartTypeLibraries: the part types' QX_IDs, ascending, each once
 
     static WriteLock General() { return {}; }
     static WriteLock EveryLibraryShared() { return Make(Of::EveryLibrary, true); }
@@ -62,6 +77,14 @@ struct WriteLock {
     // The library of the part type with that QX_ID, shared (found by the server when it is taken).
     static WriteLock LibraryOfPartType(qint64 qxId) { return Make(Of::PartTypeLibrary, true, LibraryKind::PartTypes, {}, qxId); }
     static WriteLock PartType(qint64 qxId) { return Make(Of::PartType, false, LibraryKind::PartTypes, {}, qxId); }
+    // The libraries that hold the part types with these QX_IDs, each exclusive: a fixed number of
+    // locks for any number of part types. The server names the libraries when the locks are
+    // taken (one lock of each library, as a change of the library takes), and once they are held
+    // the part types are looked for again: one that was moved meanwhile into another library
+    // brings that library's lock too. More libraries than a transaction keeps locks of take every
+    // library exclusive instead. On a file, where nothing is taken, it covers the writes of those
+    // part types' rows as the part type's lock does.
+    static WriteLock PartTypeLibraries(QList<qint64> qxIds);
     static WriteLock Names(LibraryKind kind)
     {
         return Make(kind == LibraryKind::Decals ? Of::DecalNames : Of::PartTypeNames, false, kind);
@@ -88,6 +111,9 @@ private:
 // What one transaction changes: its locks and the words that tell another user what it does.
 class WriteScope {
 public:
+    // The most part types a scope of several part types locks one by one.
+    static constexpr qsizetype kPartTypesLockedEach = 8;
+
     // Anything of the back end: the general lock. What a transaction that names nothing takes.
     WriteScope();
     WriteScope(QList<WriteLock> locks, QString what);
@@ -99,7 +125,8 @@ public:
     // A save, copy or delete of one part type (and its rows), waiting for a load of its library.
     static WriteScope PartTypeEdit(qint64 qxId);
     // The same for several part types in one transaction (each key's locks once): what a write of a
-    // chunk of part types takes.
+    // chunk of part types takes. Above kPartTypesLockedEach part types, every library shared and
+    // the libraries of the part types exclusive (WriteLock::PartTypeLibraries).
     static WriteScope PartTypeEdits(const QList<qint64>& qxIds);
     // A change of the part types of every library, with whatever else the general lock guards.
     static WriteScope EveryLibrary(const QString& what);
@@ -116,6 +143,10 @@ private:
     QList<WriteLock> m_locks;
     QString m_what;
 };
+
+// The most libraries a transaction of several part types locks one by one; one of more libraries
+// takes every library exclusive instead.
+inline constexpr qsizetype kMostLibrariesLockedEach = 32;
 
 // Takes `locks` in the open transaction on a server connection, in the order of the locks,
 // waiting for other users' writes with the notice (WriteWait.h: it says who holds what, and

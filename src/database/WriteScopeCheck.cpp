@@ -303,7 +303,8 @@ struct Held {
     bool Libraries() const { return Has(WriteLock::Of::EveryLibrary, false); }
     bool Library(LibraryKind kind) const { return Has(WriteLock::Of::Library, true, kind, false); }
     bool AnyLibrary() const { return Has(WriteLock::Of::Library, true); }
-    bool PartType() const { return Has(WriteLock::Of::PartType, true); }
+    // A part type's lock, or the libraries of a list of part types (which hold them all).
+    bool PartType() const { return Has(WriteLock::Of::PartType, true) || Has(WriteLock::Of::PartTypeLibraries, true); }
     bool SideTables() const { return Has(WriteLock::Of::AttrSideTables, true); }
     // A lock of the library `name` itself (shared or not; of either kind when `anyKind`). The
     // library of a part type's lock is the server's to know, and counts for none.

@@ -8,9 +8,9 @@
 // The tables and the locks that cover a write of their rows:
 //   - the part types' tables (Parttypes, QX_Attributes, QX_Parttypes_*, the attribute side tables
 //     "tbl_..."): every library exclusive, or every library shared with the library's lock of
-//     part types or the part type's lock; a new part type (an INSERT into Parttypes) also the
-//     names lock of part types unless it is a library's load (which checks its names at its end),
-//     a changed name (QX_PTypeName set) the names lock;
+//     part types or the part type's lock (or the libraries of a list of part types); a new part
+//     type (an INSERT into Parttypes) also the names lock of part types unless it is a library's
+//     load (which checks its names at its end), a changed name (QX_PTypeName set) the names lock;
 //   - the decals' tables (Decals, QX_PCB_Decals*): every library exclusive, or every library
 //     shared with the decal library's lock; a new decal or a changed name as above, with the
 //     names lock of decals;

@@ -46,9 +46,10 @@ QString StoredFolder(const QString& folder)
     return path.RemoveBackslash();
 }
 
-// Finds or writes the header row; the boxes to show once the transaction has ended go to `boxes`.
+// Finds or writes the header row; the boxes to show once the transaction has ended go to `boxes`,
+// and the failure they tell to `failure`, so that the caller knows what was told.
 HeaderWrite WriteHeaderRow(const QSqlDatabase& db, ProjectHeaderRec& header, qint32& id, bool overwrite, bool byId,
-                           qint32 knownId, QStringList& boxes)
+                           qint32 knownId, QStringList& boxes, DbError* failure = nullptr)
 {
     DbError err;
     bool found = false;
@@ -67,6 +68,7 @@ HeaderWrite WriteHeaderRow(const QSqlDatabase& db, ProjectHeaderRec& header, qin
     }
     if (err.IsSet()) {
         boxes << HeaderBoxText(err);
+        SetDbError(failure, err);
         return HeaderWrite::Failed;
     }
 
@@ -108,6 +110,7 @@ HeaderWrite WriteHeaderRow(const QSqlDatabase& db, ProjectHeaderRec& header, qin
         }
         if (!ok) {
             boxes << HeaderBoxText(err);
+            SetDbError(failure, err);
             return HeaderWrite::Failed;
         }
         header.ID = rowOf;
@@ -255,7 +258,7 @@ VersionSave SaveDesignVersion(ProjectHeaderRec& header, QList<DesignPartRec>& pa
             SetDbError(err, tx.Error());
         } else {
             qint32 written = id;
-            const HeaderWrite h = WriteHeaderRow(db, header, written, overwrite, byId, knownId, boxes);
+            const HeaderWrite h = WriteHeaderRow(db, header, written, overwrite, byId, knownId, boxes, err);
             if (h == HeaderWrite::Failed) {
                 tx.Rollback();
             } else if (h == HeaderWrite::Exists) {

@@ -622,6 +622,15 @@ bool frmProject::SaveFailed(bool exists, const DbError& err, bool storeTold)
     // code page): that box is the one.
     if (storeTold && err.whole)
         return false;
+    // The box comes while the save ends: the status no longer says that it is saving.
+    lblStat = QStringLiteral("Project not saved");
+    emit changed();
+    // A refusal in words of its own (a login that only browses, text in another code page) says
+    // what was refused and that nothing was stored: it is the one box.
+    if (err.whole && !err.alreadySaid) {
+        Box(err.description, QStringLiteral("Problem..."));
+        return false;
+    }
     QString text = QStringLiteral("Save as Project failed. Please check and retry.") + QStringLiteral("\r\n") +
                    QStringLiteral("Report: ") + TrueFalse(exists) + QStringLiteral(", ") + TrueFalse(blnProjectFromDB);
     // The parts and variants are written without a box of the store's own: the back end's words

@@ -21,14 +21,51 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace korvane {
 namespace {
+
+// What the process writes on standard error while one lives (the driver's lines among it).
+class StandardErrorToFile {
+public:
+    StandardErrorToFile()
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_kept = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorToFile() { Lines(); }
+    StandardErrorToFile(const StandardErrorToFile&) = delete;
+    StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+    // What was written; standard error is its own again from now on.
+    QString Lines()
+    {
+        if (m_kept >= 0) {
+            std::fflush(stderr);
+            dup2(m_kept, STDERR_FILENO);
+            close(m_kept);
+            m_kept = -1;
+        }
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_kept = -1;
+};
 
 class ServerConnectionLoss : public ::testing::Test {
 protected:
@@ -379,6 +416,106 @@ TEST_F(ServerConnectionLoss, ALossWhileCommittingSaysTheWorkMayHaveBeenKept)
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("is not known"))) << boxes.Last().text.toStdString();
     EXPECT_FALSE(boxes.Last().text.contains(QLatin1String("is not kept"))) << boxes.Last().text.toStdString();
+}
+
+// A loss says what the command had stored: after a write it committed (the loss met on a read that
+// follows), that write is kept and the rest was not done; inside a later transaction, that one is not
+// kept and the one before is; before anything was stored, that nothing was. The back end holds what
+// the box says.
+TEST_F(ServerConnectionLoss, ALossSaysWhatTheCommandHadStoredBeforeIt)
+{
+    struct Case {
+        const char* name;
+        bool storedBefore;
+        bool inTransaction;
+        const char* says;
+        const char* saysNot;
+    } const cases[] = {
+        {"a read after a commit", true, false,
+         "What the command stored before the connection was lost is kept; what it had still to do was not done.",
+         "is not kept"},
+        {"a transaction after a commit", true, true,
+         "What the command was writing when it was lost is not kept. What it had stored before is kept.", "had stored nothing"},
+        {"a read before anything was stored", false, false,
+         "The command had stored nothing when it was lost, and what it had still to do was not done.", "is kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EndTheCommand();
+        // Connected again, this command stores its first write (or only reads).
+        DbError err;
+        const QString name = QString::fromLatin1(c.name);
+        if (c.storedBefore)
+            ASSERT_FALSE(Insert(own, name).IsSet());
+        else
+            ASSERT_TRUE(QueryScalar(own, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err).isValid())
+                << err.description.toStdString();
+        test::ScriptedMessageBox boxes;
+        boxes.AnswerAll(MsgAnswer::OK);
+        std::optional<SqlTransaction> tx;
+        if (c.inTransaction) {
+            tx.emplace(own);
+            ASSERT_TRUE(tx->IsActive());
+        }
+        ASSERT_TRUE(outage->Begin());
+        if (c.inTransaction) {
+            EXPECT_TRUE(Insert(own, name + QStringLiteral(" cut")).alreadySaid);
+            tx.reset();
+        } else {
+            QueryScalar(own, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err);
+            EXPECT_TRUE(err.alreadySaid);
+        }
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().text.contains(QLatin1String(c.says))) << boxes.Last().text.toStdString();
+        EXPECT_FALSE(boxes.Last().text.contains(QLatin1String(c.saysNot))) << boxes.Last().text.toStdString();
+        ASSERT_TRUE(outage->End());
+        EXPECT_EQ(Dates(name), c.storedBefore ? 1 : 0);
+        EXPECT_EQ(Dates(name + QStringLiteral(" cut")), 0);
+    }
+}
+
+// A read prepared for running later (PrepareQuery, as the library window's first read of an Unload)
+// on a session the server ended while it sat idle is prepared once more on a new session, unseen,
+// as every other read outside a transaction; and no statement of the session gone is freed on a
+// connection gone (the driver's "Unable to free statement" lines on standard error).
+TEST_F(ServerConnectionLoss, AReadPreparedOnASessionTheServerEndedIsPreparedAgainUnseen)
+{
+    test::ScriptedMessageBox boxes;
+    StandardErrorToFile printed;
+    ASSERT_FALSE(Insert(own, QStringLiteral("held")).IsSet());
+    test::EndTheCommand();
+    {
+        QSqlQuery before(own);
+        ASSERT_TRUE(PrepareQuery(before, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = :n")));
+        ASSERT_TRUE(outage->EndSessions());
+        QSqlQuery q(own);
+        DbError err;
+        ASSERT_TRUE(PrepareQuery(q, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = :n"), &err))
+            << err.description.toStdString();
+        q.bindValue(QStringLiteral(":n"), QStringLiteral("held"));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toLongLong(), 1);
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+    test::EndTheCommand();
+    // A loss that is said: the statements prepared on the session gone are let go of silently.
+    boxes.AnswerAll(MsgAnswer::OK);
+    {
+        QSqlQuery prepared(own);
+        ASSERT_TRUE(PrepareQuery(prepared, QStringLiteral("SELECT count(*) FROM tblDates")));
+        ASSERT_TRUE(outage->Begin());
+        EXPECT_TRUE(Insert(own, QStringLiteral("away")).alreadySaid);
+    }
+    EXPECT_EQ(boxes.Count(), 1);
+    ASSERT_TRUE(outage->End());
+    test::EndTheCommand();
+    {
+        QSqlQuery again(own);
+        EXPECT_TRUE(PrepareQuery(again, QStringLiteral("SELECT count(*) FROM tblDates")));
+    }
+    const QString lines = printed.Lines();
+    EXPECT_FALSE(lines.contains(QLatin1String("Unable to free statement"))) << lines.toStdString();
 }
 
 // A row insert prepared once and run per row (the loads' road) and a statement prepared for

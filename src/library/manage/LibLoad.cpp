@@ -95,7 +95,8 @@ void ShowDbError(const DbError& err, const QString& function)
     // A wait the user cancelled (or a loss its box has told) is said already.
     if (err.alreadySaid)
         return;
-    MsgBox(QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function));
+    // A refusal in words of its own (a login that only browses) is said as it stands.
+    MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function)));
 }
 
 bool Stamp(const QString& name, const QDateTime& time, int kind)
