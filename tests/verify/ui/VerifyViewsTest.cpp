@@ -140,6 +140,9 @@ TEST_F(VerifyViews, TheLocalAttributesViewShowsTheStatusAndTheGrid)
     form->FillLocalAttrGrid({{"Attribute name", "Value"}, {"Mount", "SMD"}});
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblStat"))->text(), form->lblStat);
     EXPECT_EQ(view->windowTitle(), "Local Attributes (not exist in library)");
+    // Each list is headed by what it holds.
+    EXPECT_EQ(view->findChild<QTreeWidget*>(QStringLiteral("lstAttrs"))->headerItem()->text(0), "Attribute name");
+    EXPECT_EQ(view->findChild<QTreeWidget*>(QStringLiteral("lstParts"))->headerItem()->text(0), "RefDes");
     view->findChild<QPushButton*>(QStringLiteral("cmdReportToExcel"))->click();
     EXPECT_EQ(boxes.Last().text, "Nothing to report.");
     form->frmCaller = main;
