@@ -27,7 +27,7 @@ PadsStatus OpenDecalInDecalEditor(ILayoutApplication& app, const QString& decal,
     if (!WriteArrayToFile(DecalEditorMacroLines(decal), file))
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The macro file cannot be written: ") + file);
     // The macro name stays "OpenDE1.mcr" also when the lines went to "OpenDE2.mcr".
-    return app.RunMacro(file, QStringLiteral("OpenDE1.mcr"));
+    return RunEditorMacroAndRemove(app, file, QStringLiteral("OpenDE1.mcr"));
 }
 
 } // namespace korvane

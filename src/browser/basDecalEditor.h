@@ -13,7 +13,7 @@ namespace korvane {
 QStringList DecalEditorMacroLines(const QString& decal);
 
 // Writes the macro into the file PickOpenDEMacroFile picks in `macroFolder` (CR LF, the 8-bit
-// code page) and has Layout run it under the macro name "OpenDE1.mcr". The library is not used:
+// code page), has Layout run it under the macro name "OpenDE1.mcr" and removes it. The library is not used:
 // the macro searches all libraries. A decal name that cannot stand between the macro's quotes
 // (a double quote, CR or LF) fails with nothing written or run.
 PadsStatus OpenDecalInDecalEditor(ILayoutApplication& app, const QString& decal, const QString& library,

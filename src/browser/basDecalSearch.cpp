@@ -279,4 +279,16 @@ QString FindPtypeForDecalPicture(const QString& decal, DbError* err)
     return names.value(0);
 }
 
+bool PtypeDrawsDecal(const QString& partType, const QString& decal, DbError* err)
+{
+    const QStringList names = FirstColumn(
+        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE lower(QX_PTypeName) = lower(:p) AND "
+                       "(lower(QX_DECAL) = lower(:d1) OR substr(lower(QX_DECAL), 1, length(:d2) + 1) = lower(:d3) || ':') "
+                       "LIMIT 1"),
+        {{QStringLiteral(":p"), partType}, {QStringLiteral(":d1"), decal}, {QStringLiteral(":d2"), decal},
+         {QStringLiteral(":d3"), decal}},
+        err);
+    return !names.isEmpty();
+}
+
 } // namespace korvane

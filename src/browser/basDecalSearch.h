@@ -85,5 +85,8 @@ QStringList PtypesUsingDecal(const QString& decal, DbError* err = nullptr);
 // The first part type whose decal list is the decal or begins with it ("" when none): the one
 // through which PADS Logic can draw the decal.
 QString FindPtypeForDecalPicture(const QString& decal, DbError* err = nullptr);
+// Whether the part type's decal list is the decal or begins with it, so that PADS Logic draws
+// that decal for the part type (false for a part type that holds it as a later alternative).
+bool PtypeDrawsDecal(const QString& partType, const QString& decal, DbError* err = nullptr);
 
 } // namespace korvane

@@ -367,7 +367,33 @@ void frmDecalFinder::DGP_RowColChange(int row)
     DGPRow = row;
     cmdOpenParttypeEnabled = !text.isEmpty();
     lblPtypeToOpen = text;
+    if (!text.isEmpty() && !PtypeForPicture.isEmpty() && text.compare(PtypeForPicture, Qt::CaseInsensitive) != 0)
+        ShowPickedPtype(text);
     emit changed();
+}
+
+void frmDecalFinder::ShowPickedPtype(const QString& partType)
+{
+    DbError err;
+    const bool draws = PtypeDrawsDecal(partType, SelectedDecal, &err);
+    if (err.IsSet()) {
+        ReportError(QString::number(err.number) + QLatin1Char(' ') + err.description, "DGP_RowColChange");
+        return;
+    }
+    if (draws) {
+        // Its decal list begins with the decal: the picture is drawn through the part type picked.
+        PtypeForPicture = partType;
+        if (!DrawPicture(partType)) {
+            P2Visible = false;
+            lblStat = QStringLiteral("Logic not active.");
+        }
+        return;
+    }
+    // Drawn through this part type PADS would show its first decal, another one: the picture stays
+    // that of the part type before, and the status says so.
+    lblStat = partType + QStringLiteral(" uses ") + SelectedDecal + QStringLiteral(" as an alternative decal");
+    lblStat += P2Visible ? QStringLiteral("; the picture shows it using parttype ") + PtypeForPicture + QLatin1Char('.')
+                         : QStringLiteral(".");
 }
 
 void frmDecalFinder::cmdOpenParttype_Click()
@@ -393,7 +419,9 @@ void frmDecalFinder::cmdEditPtypeInLogic_Click()
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicApp(logic) || !logic)
         return;
-    const PadsStatus done = OpenPtypeInLogicPartEditor(*logic, PtypeForPicture, QString(), logic->DefaultFilePath());
+    // The part type named under the picture, which the list's current row holds: the one picked.
+    const QString partType = lblPtypeToOpen.isEmpty() ? PtypeForPicture : lblPtypeToOpen;
+    const PadsStatus done = OpenPtypeInLogicPartEditor(*logic, partType, QString(), logic->DefaultFilePath());
     if (!done)
         ReportError(QString::number(done.number) + QLatin1Char(' ') + done.description, "cmdEditPtypeInLogic_Click");
 }
@@ -432,8 +460,8 @@ void frmDecalFinder::Form_Click()
         P2Visible = false;
         if (!DrawDecalAlone())
             lblStat = QStringLiteral("Logic not active.");
-    } else {
-        DrawPicture(PtypeForPicture);
+    } else if (DrawPicture(PtypeForPicture)) {
+        lblPtypeToOpen = PtypeForPicture;
     }
     emit changed();
 }

@@ -108,6 +108,10 @@ private:
     void ForgetCurrentDecal();
     // The row of the part-type list that holds the part type; the current row when none does.
     int RowOfPtype(const QString& partType) const;
+    // A part type picked in the list becomes the one the window acts on: the picture is drawn
+    // through it when its decal list begins with the selected decal, else the status says that it
+    // holds the decal as an alternative.
+    void ShowPickedPtype(const QString& partType);
     // Has PADS Logic draw the part type's PCB decal into P2 and says in lblStat what P2 shows, or
     // why it shows nothing; false (nothing changed) when Logic does not run.
     bool DrawPicture(const QString& partType);

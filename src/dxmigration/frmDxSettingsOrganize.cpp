@@ -129,8 +129,11 @@ void frmDxSettings::cmdOrgLibs_Click()
     }
 
     const CopyStatsRec& stats = m_state.CopyStats;
-    lblStatus.Caption = QStringLiteral("%1 Gates,").arg(stats.GateCount) + crlf + QStringLiteral("%1 Decals and").arg(stats.DecalCount) +
-                        crlf + QStringLiteral("%1 Lines collected.").arg(stats.LineCount);
+    // The status is one line high: the counts stand on one line, whole.
+    lblStatus.Caption = QStringLiteral("%1 Gates, %2 Decals and %3 Lines collected.")
+                            .arg(stats.GateCount)
+                            .arg(stats.DecalCount)
+                            .arg(stats.LineCount);
     Changed();
     if (!run.reportFiles.isEmpty() && Box(QStringLiteral("Duplicates dropped. Show reportfiles?"), MsgButtons::YesNo) == MsgAnswer::Yes &&
         m_services.desktop)

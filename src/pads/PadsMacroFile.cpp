@@ -36,6 +36,13 @@ QString PickOpenDEMacroFile(const QString& folder)
     return JoinPathOrUrl(folder, name);
 }
 
+PadsStatus RunEditorMacroAndRemove(IPadsApplication& app, const QString& file, const QString& macroName)
+{
+    const PadsStatus done = app.RunMacro(file, macroName);
+    DeleteFileIfExists(file);
+    return done;
+}
+
 PadsStatus OpenPtypeInLogicPartEditor(ILogicApplication& app, const QString& partTypeName, const QString& /*libraryName*/,
                                       const QString& macroFolder)
 {
@@ -56,7 +63,7 @@ PadsStatus OpenPtypeInLogicPartEditor(ILogicApplication& app, const QString& par
     };
     if (!WriteArrayToFile(lines, file))
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The macro file cannot be written: ") + file);
-    return app.RunMacro(file, QStringLiteral("Mac1"));
+    return RunEditorMacroAndRemove(app, file, QStringLiteral("Mac1"));
 }
 
 QString PdfPathOfDesign(const QString& designFullName)

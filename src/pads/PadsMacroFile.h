@@ -23,8 +23,12 @@ bool FitsInMacroQuotes(const QString& text);
 // so that one can be written while PADS may still hold the other.
 QString PickOpenDEMacroFile(const QString& folder);
 
-// Writes the part-editor macro for the part type and runs it as "Mac1". The library name is not
-// used. A part-type name holding a double quote or a line break cannot stand in a macro line:
+// Has the application run the macro file to its end, then removes the file: an editor macro is
+// written afresh for each use and is no file of the user's.
+PadsStatus RunEditorMacroAndRemove(IPadsApplication& app, const QString& file, const QString& macroName);
+
+// Writes the part-editor macro for the part type, runs it as "Mac1" and removes it. The library
+// name is not used. A part-type name holding a double quote or a line break cannot stand in a macro line:
 // nothing is written or run, and the status says so.
 PadsStatus OpenPtypeInLogicPartEditor(ILogicApplication& app, const QString& partTypeName, const QString& libraryName,
                                       const QString& macroFolder);

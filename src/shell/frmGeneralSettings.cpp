@@ -153,7 +153,7 @@ void frmGeneralSettings::Form_Load()
     RunState& run = CurrentRun();
     m_loading = true;
     lstPaths.SetColumns({{QStringLiteral("Path"), kFrameWidth / 2}});
-    lstFields.SetColumns({{QStringLiteral("Fieds in Application"), kFrameWidth / 3}});
+    lstFields.SetColumns({{QStringLiteral("Fields in Application"), kFrameWidth / 3}});
     lstCollectedFields.SetColumns({{QStringLiteral("Fields to collect"), kFrameWidth / 3}});
     lstIgnored.SetColumns({{QStringLiteral("Ignored Attributes"), kFrameWidth / 3}});
     lstAttributes.SetColumns({{QStringLiteral("List attributes"), kFrameWidth / 3}});
@@ -237,6 +237,10 @@ void frmGeneralSettings::Form_Activate()
     LoadIgnoredAttrs();
     LoadUrlPaths();
     LoadPadsFields();
+    // Moves between the main-table lists that were never Set do not outlast a Close: the tab
+    // shown again shows what is stored (another tab reads its lists when it is chosen).
+    if (VisibleFrame == 2)
+        cmdRefresh_Click();
     emit changed();
 }
 

@@ -41,7 +41,7 @@ QStringList NonEmpty(const QStringList& list)
 frmDesignVerifyLocalAttrs::frmDesignVerifyLocalAttrs(const Services& services, QObject* parent)
     : Form(QStringLiteral("frmDesignVerifyLocalAttrs"), parent), m_services(services)
 {
-    lstAttrs.SetColumns({{QStringLiteral("RefDes"), 1440}});
+    lstAttrs.SetColumns({{QStringLiteral("Attribute name"), 1440}});
     lstParts.SetColumns({{QStringLiteral("RefDes"), 1440}});
     lstAttrs.SetLabelEdit(1);
     lstParts.SetLabelEdit(1);

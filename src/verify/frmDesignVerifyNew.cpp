@@ -148,6 +148,11 @@ void frmDesignVerifyNew::cmdRun_Click()
                QStringLiteral("No libraries..."));
         return;
     }
+    // Whatever this run says first (a box that PADS does not run, say) stands over no total and no
+    // finished bar of the run before.
+    ClearRunResults(optLogic);
+    prgbar.SetValue(0);
+    prgbar.SetMax(prgbar.Max());
     prgbarVisible = true;
     emit changed();
     const QString message = doVerify();

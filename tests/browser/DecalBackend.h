@@ -13,14 +13,18 @@
 namespace korvane::test {
 
 // PADS Logic's libraries for the decal pictures, in `folder`, listed in the session's INI file:
-// the PCB decal SO14 of the fixture library "tiny", and "extra" with PTSO (decal list SO14) and
-// PTUND (SOx8, a PCB decal no library holds), both with a CAE decal no library holds.
+// the PCB decal SO14 of the fixture library "tiny", and "extra" with PTSO and PTAA (decal list
+// SO14), PTAL (DIP14:SO14) and PTUND (SOx8, a PCB decal no library holds), all with a CAE decal no
+// library holds.
 inline void WriteDecalPictureLibraries(const QString& folder, const QString& iniFile)
 {
     WriteBytes(folder + QStringLiteral("/tiny.d"), ReadBytes(FixturePath(QStringLiteral("pads/lib/tiny.d"))));
     WriteBytes(folder + QStringLiteral("/extra.p"),
                "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nPTSO SO14 I UND 0 1 0 2 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\n"
-               "GATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\nPTUND SOx8 I UND 0 1 0 2 0\r\n"
+               "GATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\nPTAA SO14 I UND 0 1 0 2 0\r\n"
+               "TIMESTAMP 2020.01.02.03.04.05\r\nGATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\n"
+               "PTAL DIP14:SO14 I UND 0 1 0 2 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\nGATE 1 2 0\r\nNOSUCHCAE\r\n"
+               "1 0 U\r\n2 0 U\r\n\r\nPTUND SOx8 I UND 0 1 0 2 0\r\n"
                "TIMESTAMP 2020.01.02.03.04.05\r\nGATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n");
     for (const char* name : {"tiny", "extra"}) {
         ASSERT_TRUE(WriteLibraryFilesFromExports(folder, QLatin1String(name), QStringLiteral("9")).status.ok) << name;

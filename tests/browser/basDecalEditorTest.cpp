@@ -20,6 +20,18 @@ namespace {
 using test::ReadBytes;
 using test::WriteBytes;
 
+// Keeps the bytes of each macro file it runs: the file itself is removed after the run.
+class MacroKeepingLayout : public SimLayoutApplication {
+public:
+    using SimLayoutApplication::SimLayoutApplication;
+    PadsStatus RunMacro(const QString& path, const QString& macroName) override
+    {
+        ran << ReadBytes(path);
+        return SimLayoutApplication::RunMacro(path, macroName);
+    }
+    QList<QByteArray> ran;
+};
+
 class DecalEditorTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -50,11 +62,12 @@ TEST_F(DecalEditorTest, TheMacroGoesToTheFreeFileAndOpensTheDecal)
 {
     // "OpenDE1.mcr" present, "OpenDE2.mcr" absent: the lines go to the second file.
     WriteBytes(macros + QStringLiteral("/OpenDE1.mcr"), "old");
-    SimLayoutApplication layout(session.SessionFile());
+    MacroKeepingLayout layout(session.SessionFile());
     const PadsStatus done = OpenDecalInDecalEditor(layout, QStringLiteral("HDR2"), QStringLiteral("tiny"), macros);
     ASSERT_TRUE(done.ok) << done.description.toStdString();
-    EXPECT_EQ(ReadBytes(macros + QStringLiteral("/OpenDE2.mcr")),
-              ReadBytes(test::FixturePath(QStringLiteral("browser/OpenDecal-HDR2.mcr"))));
+    ASSERT_EQ(layout.ran.size(), 1);
+    EXPECT_EQ(layout.ran[0], ReadBytes(test::FixturePath(QStringLiteral("browser/OpenDecal-HDR2.mcr"))));
+    EXPECT_FALSE(QFileInfo::exists(macros + QStringLiteral("/OpenDE2.mcr"))) << "removed once Layout ran it";
     EXPECT_EQ(ReadBytes(macros + QStringLiteral("/OpenDE1.mcr")), QByteArray("old"));
     const QStringList log = MacroLog();
     ASSERT_EQ(log.size(), 6);

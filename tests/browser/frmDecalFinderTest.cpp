@@ -310,9 +310,54 @@ TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
     finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
     EXPECT_TRUE(finder->P2Visible);
 
-    // "Edit Parttype in Logic" writes the part-editor macro into Logic's design folder.
+    // "Edit Parttype in Logic" has Logic's part editor open the part type through a macro, which
+    // is removed from Logic's design folder once Logic ran it.
     finder->cmdEditPtypeInLogic_Click();
-    EXPECT_TRUE(QFileInfo::exists(session.Logic()->DefaultFilePath() + QStringLiteral("/OpenDE1.mcr")));
+    EXPECT_EQ(session.State(PadsApp::Logic).EditorItem, QStringLiteral("PTSO"));
+    EXPECT_FALSE(QFileInfo::exists(session.Logic()->DefaultFilePath() + QStringLiteral("/OpenDE1.mcr")));
+}
+
+// The part type picked in the list is the one the window acts on: the picture is drawn through it
+// when its decal list begins with the decal, the status names it, and "Edit Parttype in Logic"
+// opens it; a part type holding the decal as a later alternative keeps the picture and says why.
+TEST_F(DecalFinderWithLogic, ThePartTypePickedInTheListIsTheOneEditedAndNamed)
+{
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, `QX_LIBRARY NAME`) VALUES ('PTAA', 'SO14', 'common'),"
+        " ('PTAL', 'DIP14:SO14', 'common');")));
+    StartLogicWithPictures();
+    finder->Show();
+    QCoreApplication::processEvents();
+    finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
+    ASSERT_EQ(Ptypes(), QStringList({"PTAA", "PTAL", "PTSO"}));
+    ASSERT_EQ(finder->lblStat, QStringLiteral("Showing SO14 using parttype PTSO."));
+
+    const struct {
+        const char* picked;
+        const char* status;
+        const char* drawnThrough;
+    } cases[] = {
+        {"PTAA", "Showing SO14 using parttype PTAA.", "PTAA"},
+        {"PTAL", "PTAL uses SO14 as an alternative decal; the picture shows it using parttype PTAA.", "PTAA"},
+        {"PTSO", "Showing SO14 using parttype PTSO.", "PTSO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked);
+        finder->DGP_RowColChange(static_cast<int>(Ptypes().indexOf(QLatin1String(c.picked))));
+        EXPECT_EQ(finder->lblStat, QLatin1String(c.status));
+        EXPECT_EQ(finder->lblPtypeToOpen, QLatin1String(c.picked));
+        EXPECT_EQ(finder->PtypeForPicture, QLatin1String(c.drawnThrough));
+        EXPECT_TRUE(finder->P2Visible);
+        EXPECT_TRUE(finder->cmdEditPtypeInLogicEnabled);
+        finder->cmdEditPtypeInLogic_Click();
+        EXPECT_EQ(session.State(PadsApp::Logic).EditorItem, QLatin1String(c.picked));
+    }
+    // A click on the window draws the picture again through its part type, the list's row with it.
+    finder->DGP_RowColChange(1);
+    finder->Form_Click();
+    EXPECT_EQ(finder->lblStat, QStringLiteral("Showing SO14 using parttype PTSO."));
+    EXPECT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTSO"));
+    EXPECT_EQ(finder->DGPRow, 2);
 }
 
 // A decal that several part types use is drawn through the first that has it first; the list

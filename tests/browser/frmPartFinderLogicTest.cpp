@@ -433,8 +433,9 @@ TEST_F(PartBrowserLogic, ThePcbDecalOpensInLayoutsDecalEditorOnlyWhileLayoutRuns
     services.pads.layout = test::PadsAppInfo{};
     browser->Picture2D_Click();
     EXPECT_EQ(session.State(PadsApp::Layout).EditorItem, QStringLiteral("HDR2"));
-    EXPECT_TRUE(QFileInfo::exists(GetTempFolder() + QStringLiteral("/OpenDE1.mcr")) ||
-                QFileInfo::exists(GetTempFolder() + QStringLiteral("/OpenDE2.mcr")));
+    EXPECT_FALSE(QFileInfo::exists(GetTempFolder() + QStringLiteral("/OpenDE1.mcr")) ||
+                 QFileInfo::exists(GetTempFolder() + QStringLiteral("/OpenDE2.mcr")))
+        << "the macro file is removed once Layout ran it";
     EXPECT_TRUE(services.boxes.Shown().isEmpty());
 }
 

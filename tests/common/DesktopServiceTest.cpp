@@ -79,6 +79,38 @@ TEST(QtDesktopService, AFileWhoseTypeHasNoProgramIsRefusedWithoutStartingTheOpen
     EXPECT_EQ(catcher.urls.size(), 2);
 }
 
+// Explore hands a folder to the desktop: with no program for folders nothing starts, and the box
+// says so in the words a file's refusal has; with a file manager the folder is opened.
+TEST(QtDesktopService, AFolderWithoutAProgramForFoldersIsRefusedAndSaid)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QStringList asked;
+    QtDesktopService none([&asked](const QString& type) -> std::optional<QString> {
+        asked << type;
+        return QString();
+    });
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK);
+    EXPECT_FALSE(OpenWithDefaultProgramOrSay(&none, dir.path()));
+    EXPECT_TRUE(asked.contains(QStringLiteral("inode/directory")));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("Cannot open \"%1\" with the default program.").arg(QDir::toNativeSeparators(dir.path())));
+    EXPECT_TRUE(catcher.urls.isEmpty()) << "no opener was started";
+
+    QtDesktopService files([](const QString& type) -> std::optional<QString> {
+        return type == QLatin1String("inode/directory") ? QStringLiteral("files.desktop") : QString();
+    });
+    EXPECT_TRUE(OpenWithDefaultProgramOrSay(&files, dir.path()));
+    EXPECT_EQ(boxes.Count(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.first(), QUrl::fromLocalFile(dir.path()));
+}
+
 // The desktop's opener runs the default program detached and tells nobody when it cannot: a
 // terminal program without a terminal, or a program that is not installed, counts as no program.
 TEST(QtDesktopService, ADefaultProgramThatCannotStartHereCountsAsNone)

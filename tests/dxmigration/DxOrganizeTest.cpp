@@ -142,7 +142,7 @@ TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderThei
                          "RES, Library: conn by function 'CollectAndCopyLogicDecalsViaAscii'\r\n"));
     EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("$$$duplicatespcbdecal.txt")),
               QByteArray(" Dropped PCB decals by function 'ExportAndAddToArrayAllPCBDecalsByLibrary'\r\nC0805\r\n"));
-    EXPECT_EQ(form->lblStatus.Caption, QStringLiteral("4 Gates,\r\n5 Decals and\r\n2 Lines collected."));
+    EXPECT_EQ(form->lblStatus.Caption, QStringLiteral("4 Gates, 5 Decals and 2 Lines collected."));
     EXPECT_TRUE(form->cmdOrgLibs.Italic);
 
     // A second run: every library exists, the report question; Cancel ends the run.
@@ -483,7 +483,8 @@ TEST_F(DxOrganizeTest, NoLineItemsWritesNoLineFile)
     boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
     form->cmdOrgLibs_Click();
     EXPECT_FALSE(QFileInfo::exists(LibFolder() + QStringLiteral("$$$dx.l")));
-    EXPECT_TRUE(form->lblStatus.Caption.endsWith(QStringLiteral("\r\n0 Lines collected.")));
+    EXPECT_TRUE(form->lblStatus.Caption.endsWith(QStringLiteral(" Decals and 0 Lines collected.")))
+        << form->lblStatus.Caption.toStdString();
 }
 
 TEST(DxOrganizeLines, WriteLinesUpToIndexAndAppendItemLines)

@@ -95,6 +95,18 @@ protected:
     }
 };
 
+// Keeps the bytes of each macro file it runs: the file itself is removed after the run.
+class MacroKeepingLogic : public SimLogicApplication {
+public:
+    using SimLogicApplication::SimLogicApplication;
+    PadsStatus RunMacro(const QString& path, const QString& macroName) override
+    {
+        ran << ReadBytes(path);
+        return SimLogicApplication::RunMacro(path, macroName);
+    }
+    QList<QByteArray> ran;
+};
+
 } // namespace
 
 TEST_F(PadsMacroFileTest, EditorMacroFilesTakeTurns)
@@ -118,10 +130,11 @@ TEST_F(PadsMacroFileTest, PartEditorMacroIsWrittenAndRun)
     const QString folder = path(QStringLiteral("macros"));
     QDir().mkpath(folder);
     AddLibraryWith(QStringLiteral("74HC00-so14"));
-    SimLogicApplication logic(session.SessionFile());
+    MacroKeepingLogic logic(session.SessionFile());
     ASSERT_TRUE(OpenPtypeInLogicPartEditor(logic, QStringLiteral("74hc00-so14"), QStringLiteral("common"), folder).ok);
-    EXPECT_EQ(ReadBytes(folder + QStringLiteral("/OpenDE1.mcr")),
-              ReadBytes(test::FixturePath(QStringLiteral("pads/OpenDE-74hc00.mcr"))));
+    ASSERT_EQ(logic.ran.size(), 1);
+    EXPECT_EQ(logic.ran[0], ReadBytes(test::FixturePath(QStringLiteral("pads/OpenDE-74hc00.mcr"))));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "the macro file is removed after its run";
     const QStringList log = MacroLog();
     ASSERT_EQ(log.size(), 9);
     EXPECT_TRUE(log[0].contains(QStringLiteral(" | Mac1 | ") + folder + QStringLiteral("/OpenDE1.mcr | ")));
@@ -135,7 +148,7 @@ TEST_F(PadsMacroFileTest, PartEditorMacroIsWrittenAndRun)
         EXPECT_FALSE(status.ok);
         EXPECT_EQ(status.number, PadsStatus::Failed);
     }
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/OpenDE2.mcr")));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(MacroLog().size(), 9);
 }
 
@@ -151,6 +164,7 @@ TEST_F(PadsMacroFileTest, PartEditorMacroStopsWhenNoLibraryHoldsThePartType)
     ASSERT_EQ(log.size(), 8); // the Ok of the dialog is never reached
     EXPECT_TRUE(log[7].contains(QStringLiteral("DlgGetPartTypeFromLibrary.Apply.Click() | stopped: "))) << log[7].toStdString();
     EXPECT_EQ(session.State(PadsApp::Logic).EditorItem, QString());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "removed after a run that stopped too";
 }
 
 TEST_F(PadsMacroFileTest, PdfPathReplacesTheExtension)

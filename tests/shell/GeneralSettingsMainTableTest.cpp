@@ -220,6 +220,32 @@ TEST_F(MainTableTest, NumericModeStoresTheListInItsOrder)
     EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList{QStringLiteral("C")});
 }
 
+// Moves between the two lists that were never Set are gone when the window opens again: its lists
+// show what is stored, in either mode, and nothing was written.
+TEST_F(MainTableTest, MovesNeverSetAreNotKeptAcrossClose)
+{
+    for (const bool numeric : {false, true}) {
+        SCOPED_TRACE(numeric ? "numeric-value fields" : "main table attributes");
+        Open();
+        form->SelectMainTableAttributesTab();
+        form->SetCheck(form->chkShowAbsValFields, numeric);
+        const QStringList left = Texts(form->lstAttributes);
+        const QStringList right = Texts(form->lstSearchAttributes);
+        MoveRight({QStringLiteral("A")});
+        ASSERT_NE(Texts(form->lstSearchAttributes), right);
+        form->cmdClose_Click();
+        Open();
+        EXPECT_EQ(form->VisibleFrame, 2);
+        EXPECT_EQ(Texts(form->lstAttributes), left);
+        EXPECT_EQ(Texts(form->lstSearchAttributes), right);
+        EXPECT_TRUE(form->MainTableList.isEmpty());
+        EXPECT_TRUE(form->NumericList.isEmpty());
+        EXPECT_TRUE(Columns().isEmpty());
+        EXPECT_TRUE(GetPrefList(QStringLiteral("dxAbsAttrs")).isEmpty());
+        form->cmdClose_Click();
+    }
+}
+
 // The lists showed the stored form of a name holding a full stop ("Geometry__Height"); they show
 // the name PADS gives it and move and store the stored one.
 TEST_F(MainTableTest, NamesShowAsPadsWritesThemAndMoveInTheirStoredForm)

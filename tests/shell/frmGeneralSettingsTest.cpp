@@ -54,6 +54,13 @@ TEST_F(GeneralSettingsTest, EachOptionIsStoredWhenItChangesAndShownAgainAtActiva
     EXPECT_EQ(GetRegSetting(QStringLiteral("AutoupdateLibDB")), QStringLiteral("-1"));
 }
 
+TEST_F(GeneralSettingsTest, TheFieldListsAreHeadedByWhatTheyHold)
+{
+    Open();
+    EXPECT_EQ(form->lstFields.ColumnHeaders().value(0).Text, QStringLiteral("Fields in Application"));
+    EXPECT_EQ(form->lstCollectedFields.ColumnHeaders().value(0).Text, QStringLiteral("Fields to collect"));
+}
+
 TEST_F(GeneralSettingsTest, TextBoxesStoreAsTypedOrOnLossOfFocus)
 {
     Open();

@@ -123,8 +123,10 @@ QtDesktopService::QtDesktopService(DefaultProgramLookup lookup) : m_lookup(std::
 
 bool QtDesktopService::HasDefaultProgram(const QString& path) const
 {
+    // A folder is asked about as files are ("inode/directory"): the opener starts detached and
+    // counts as done whether or not a file manager is there to show the folder.
     const QFileInfo info(path);
-    if (!m_lookup || !info.isFile())
+    if (!m_lookup || !(info.isFile() || info.isDir()))
         return true;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     QStringList names{type.name()};

@@ -19,8 +19,9 @@ public:
     QtDesktopService();
     explicit QtDesktopService(DefaultProgramLookup lookup);
 
-    // An existing file is opened only when the desktop has a program for its type (or one of the
-    // types it derives from), since the desktop's opener starts detached and cannot tell otherwise.
+    // An existing file or folder is opened only when the desktop has a program for its type (or
+    // one of the types it derives from), since the desktop's opener starts detached and cannot
+    // tell otherwise.
     bool OpenWithDefaultProgram(const QString& path) override;
     bool OpenUrl(const QString& url) override;
     bool SetClipboardText(const QString& text) override;

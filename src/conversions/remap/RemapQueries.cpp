@@ -14,23 +14,32 @@ bool IsRemapIndexColumn(const QString& name)
 }
 
 bool FindPtypesByIndexValues(const QString& indexColumn, const QStringList& values, QHash<qsizetype, QString>& parttypes,
-                             DbError* err)
+                             DbError* err, QHash<qsizetype, QStringList>* several)
 {
     parttypes.clear();
+    if (several)
+        several->clear();
     if (!IsRemapIndexColumn(indexColumn)) {
         SetDbError(err, DbError::Refused(QStringLiteral("No column '%1' in Parttypes.").arg(indexColumn)));
         return false;
     }
-    return ReadFirstRowsOfTexts(adoConn(),
-                                {QStringLiteral("Parttypes"), indexColumn, QStringLiteral("Parttypes.QX_PTypeName"), QString(),
-                                 QStringLiteral("Parttypes.QX_ID")},
-                                values,
-                                [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
-                                    for (auto row = found.cbegin(); row != found.cend(); ++row)
-                                        parttypes.insert(first + row.key(), row.value().value(0).toString());
-                                    return true;
-                                },
-                                err);
+    return ReadRowsOfTexts(adoConn(),
+                           {QStringLiteral("Parttypes"), indexColumn, QStringLiteral("Parttypes.QX_PTypeName"), QString(),
+                            QStringLiteral("Parttypes.QX_ID")},
+                           values,
+                           [&](qsizetype first, qsizetype, const QHash<qsizetype, QList<QVariantList>>& found) {
+                               for (auto rows = found.cbegin(); rows != found.cend(); ++rows) {
+                                   parttypes.insert(first + rows.key(), rows->first().value(0).toString());
+                                   if (!several || rows->size() < 2)
+                                       continue;
+                                   QStringList names;
+                                   for (const QVariantList& row : *rows)
+                                       names << row.value(0).toString();
+                                   several->insert(first + rows.key(), names);
+                               }
+                               return true;
+                           },
+                           err);
 }
 
 bool FindPtypeByIndexValue(const QString& indexColumn, const QString& value, QString& parttype, bool& found, DbError* err)

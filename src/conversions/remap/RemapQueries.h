@@ -17,8 +17,9 @@ bool IsRemapIndexColumn(const QString& name);
 bool FindPtypeByIndexValue(const QString& indexColumn, const QString& value, QString& parttype, bool& found,
                            DbError* err = nullptr);
 // The same for a list of values, a chunk per statement: the part type of each value found, by its
-// place in `values`.
+// place in `values`. `several`, when given, gets for each value that more than one part type
+// holds all of them, the one taken first (QX_ID order).
 bool FindPtypesByIndexValues(const QString& indexColumn, const QStringList& values, QHash<qsizetype, QString>& parttypes,
-                             DbError* err = nullptr);
+                             DbError* err = nullptr, QHash<qsizetype, QStringList>* several = nullptr);
 
 } // namespace korvane

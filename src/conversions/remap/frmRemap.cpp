@@ -1,7 +1,6 @@
 #include "conversions/remap/frmRemap.h"
 
 #include "browser/basBrowserPrefs.h"
-#include "common/DesktopService.h"
 #include "common/ExcelSheets.h"
 #include "common/FileDialogs.h"
 #include "common/PathHelpers.h"
@@ -19,6 +18,8 @@
 #include "pads/PadsFields.h"
 #include "pads/PadsSessions.h"
 #include "pads/load/DesignLoader.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -43,13 +44,6 @@ qint16 ReadNumberSetting(const char* key, QString& box)
     return static_cast<qint16>(value);
 }
 
-QString MatchText(const RemapRec& row)
-{
-    if (row.Status == kRemapTooShort || row.Status == kRemapNotFound)
-        return {};
-    return row.NeedsRemap ? QStringLiteral("<>") : QStringLiteral("=");
-}
-
 } // namespace
 
 frmRemap::frmRemap(const Services& services, QObject* parent)
@@ -67,9 +61,7 @@ void frmRemap::Form_Load()
     CurrentRun().strRemapIdxAttribute = strIdxAttr;
     txbCurrentIndex = strIdxAttr;
     chkUpdateIndexAtttributeCaption = QStringLiteral("Update '") + strIdxAttr + QStringLiteral("' in schematic");
-    strRemapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
-    CurrentRun().strRemapAttribute = strRemapAttr;
-    txbRemapAttr = strRemapAttr;
+    ReadRemapAttribute();
     intIdxCol = ReadNumberSetting("RemapExcIdx", txbCodeColumn);
     intRefDesCol = ReadNumberSetting("RemapRefDesCol", txbRefdes);
     intTitlesRow = ReadNumberSetting("RemapTitlesRow", txbTitlesRow);
@@ -80,6 +72,8 @@ void frmRemap::Form_Activate()
 {
     if (!m_loadDone)
         Form_Load();
+    else
+        ReadRemapAttribute();
     if (bLoaddata && intIdxCol > 0 && intRefDesCol > 0 && intTitlesRow > 0) {
         LoadLogicParts(true);
         AutoLoadBomRows();
@@ -113,6 +107,14 @@ bool frmRemap::OpenWorkbook(workbook::Workbook& book, const QString& operation)
     return true;
 }
 
+void frmRemap::ReadRemapAttribute()
+{
+    // Set in General Settings while this window may stay open: the box shows what each read finds.
+    strRemapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
+    CurrentRun().strRemapAttribute = strRemapAttr;
+    txbRemapAttr = strRemapAttr;
+}
+
 void frmRemap::ShowFailure(const QString& description, const QString& operation)
 {
     MsgBox(QStringLiteral("Error: ") + description + QStringLiteral(" in '") + operation + QStringLiteral("'."));
@@ -128,6 +130,7 @@ void frmRemap::DropBomRows()
     arrBom.clear();
     arrUnpacked.clear();
     strRemapsDesignFile.clear();
+    bRemapsFound = false;
     bAllFound = false;
     // The grid listed those rows: it goes with them. (Otherwise it holds the preview that the
     // columns are picked from.)
@@ -349,6 +352,7 @@ void frmRemap::RebuildUnpacked()
     QStringList longCells;
     arrUnpacked = UnpackAllRows(arrBom, &longCells);
     strRemapsDesignFile.clear();
+    bRemapsFound = false;
     if (!longCells.isEmpty())
         SetStatusLine(QStringLiteral("Range too long, kept as text: ") + longCells.join(QStringLiteral(", ")), kRed, true);
 }
@@ -454,9 +458,8 @@ void frmRemap::FindRemapPtypes()
         MsgBox(QStringLiteral("Logic parts not loaded. Please load and retry."), MsgButtons::OK, noData);
         return;
     }
-    strRemapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
+    ReadRemapAttribute();
     strIdxAttr = GetPrefValue(QStringLiteral("RemapIdxAttribute"));
-    CurrentRun().strRemapAttribute = strRemapAttr;
     CurrentRun().strRemapIdxAttribute = strIdxAttr;
     if (strRemapAttr.isEmpty()) {
         // The window shows the attribute but cannot take it: it is set in General Settings.
@@ -481,7 +484,8 @@ void frmRemap::FindRemapPtypes()
     for (const RemapRec& row : std::as_const(rows))
         values << row.IndexValue;
     QHash<qsizetype, QString> libPtypes;
-    if (DbError err; !FindPtypesByIndexValues(strIdxAttr, values, libPtypes, &err)) {
+    QHash<qsizetype, QStringList> several;
+    if (DbError err; !FindPtypesByIndexValues(strIdxAttr, values, libPtypes, &err, &several)) {
         ShowFailure(err.description, QStringLiteral("FindRemapPtypes"));
         return;
     }
@@ -516,6 +520,7 @@ void frmRemap::FindRemapPtypes()
     prg.SetValue(0);
     arrUnpacked = rows;
     strRemapsDesignFile = designHeader.FullFileName;
+    bRemapsFound = true;
     bAllFound = allFound;
     fraShowVisible = true;
     BuildRemapList(arrUnpacked, 5, optShow, true);
@@ -527,6 +532,28 @@ void frmRemap::FindRemapPtypes()
     }
     cmdUnpackRdesEnabled = bPacked;
     emit changed();
+    SaySeveralPtypes(rows, several);
+}
+
+void frmRemap::SaySeveralPtypes(const QList<RemapRec>& rows, const QHash<qsizetype, QStringList>& several)
+{
+    // Each value once, in row order; a value too short to look up took no part type.
+    QStringList lines;
+    QSet<QString> said;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString& value = rows.at(i).IndexValue;
+        if (!several.contains(i) || value.size() < 3 || said.contains(value.toLower()))
+            continue;
+        said.insert(value.toLower());
+        const QStringList names = several.value(i);
+        lines << value + QStringLiteral(": ") + names.first() + QStringLiteral(" (also ") +
+                     names.mid(1).join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (lines.isEmpty())
+        return;
+    MsgBox(QStringLiteral("Several part types hold the same index value; the one stored first was taken:\r\n") +
+               lines.join(QStringLiteral("\r\n")),
+           MsgButtons::OK, QStringLiteral("Several part types"));
 }
 
 // ---------------------------------------------------------------- writing
@@ -537,9 +564,16 @@ void frmRemap::cmdWriteToLogic_Click()
         MsgBox(QStringLiteral("Please load data and retry."), MsgButtons::OK, QStringLiteral("No data..."));
         return;
     }
-    const QString remapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
-    CurrentRun().strRemapAttribute = remapAttr;
-    WriteRemapsToLogic(remapAttr, chkUpdateIndexAtttribute);
+    ReadRemapAttribute();
+    // Unpacked rows carry no remap until Find Remaps has looked them up.
+    if (!bRemapsFound) {
+        lblStat = QStringLiteral("Nothing written: no remaps found yet.");
+        emit changed();
+        MsgBox(QStringLiteral("No remaps found yet, so nothing was written. Please find remaps and retry."),
+               MsgButtons::OK, QStringLiteral("No remaps?"));
+        return;
+    }
+    WriteRemapsToLogic(strRemapAttr, chkUpdateIndexAtttribute);
 }
 
 namespace {
@@ -565,6 +599,7 @@ void frmRemap::DropFoundRemaps()
 {
     const bool found = !strRemapsDesignFile.isEmpty();
     strRemapsDesignFile.clear();
+    bRemapsFound = false;
     if (!found)
         return;
     for (RemapRec& row : arrUnpacked) {
@@ -612,190 +647,30 @@ void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
     prg.SetMax(static_cast<int>(arrUnpacked.size()));
     emit changed();
     QStringList failed;
+    int written = 0;
     for (int i = 0; i < arrUnpacked.size(); ++i) {
         const RemapRec& row = arrUnpacked.at(i);
-        if (!row.RefDes.isEmpty() && row.NeedsRemap && !AddRemapAttrs(*document, row, remapAttr, strIdxAttr, writeIndex))
-            failed << row.RefDes;
+        if (!row.RefDes.isEmpty() && row.NeedsRemap) {
+            if (AddRemapAttrs(*document, row, remapAttr, strIdxAttr, writeIndex))
+                ++written;
+            else
+                failed << row.RefDes;
+        }
         prg.SetValue(i);
     }
-    // "Completed" only when every part was written; otherwise the status counts the failures.
-    lblStat = failed.isEmpty() ? QStringLiteral("Completed")
-                               : QStringLiteral("Failed: %1 part(s) without remap.").arg(failed.size());
+    // "Completed" only when parts were written and none failed; otherwise the status says what
+    // happened.
+    if (!failed.isEmpty())
+        lblStat = QStringLiteral("Failed: %1 part(s) without remap.").arg(failed.size());
+    else if (written == 0)
+        lblStat = QStringLiteral("Nothing written: no part needs a remap.");
+    else
+        lblStat = QStringLiteral("Completed");
     emit changed();
     if (!failed.isEmpty())
         MsgBox(QStringLiteral("Unable to add remap to some parts: \r\n") + failed.join(QStringLiteral(", ")), MsgButtons::OK,
                QStringLiteral("Failed:"));
     prg.SetVisible(false);
-    emit changed();
-}
-
-// ---------------------------------------------------------------- list views
-
-void frmRemap::BuildRemapList(const QList<RemapRec>& rows, int columns, int view, bool narrowFirst)
-{
-    if (rows.isEmpty()) {
-        ShowArrayInGrid({}, -1, kBaseWidth, true, narrowFirst);
-        return;
-    }
-    if (view == 2) {
-        vbG.SetSize(0, 0);
-        MsgBox(QStringLiteral("diffs"));
-        return;
-    }
-    QStringList titles{QStringLiteral("RefDes"), strIdxAttr};
-    if (columns >= 4)
-        titles << QStringLiteral("Mapped Ptype") << QStringLiteral("Schematic Ptype");
-    if (columns >= 5)
-        titles << QStringLiteral("Parttypematch");
-    QList<QStringList> table{titles};
-    for (const RemapRec& row : rows) {
-        const bool missing = row.Status == kRemapNotFound || row.Status == kRemapTooShort;
-        if (view == 1 && !missing)
-            continue;
-        QStringList cells{row.RefDes, row.IndexValue};
-        if (columns >= 4)
-            cells << row.Status << row.SchematicPtype;
-        if (columns >= 5)
-            cells << (view == 1 ? QString() : MatchText(row));
-        table << cells;
-    }
-    ShowArrayInGrid(table, columns - 1, kBaseWidth, true, narrowFirst);
-}
-
-void frmRemap::ShowArrayInGrid(const QList<QStringList>& table, int lastColumn, int baseWidth, bool titleRow, bool narrowFirst)
-{
-    vbG.SetSize(0, 0);
-    vbG.SetHeaderVisible(titleRow);
-    if (table.isEmpty() || lastColumn < 0) {
-        emit changed();
-        return;
-    }
-    const int columns = lastColumn + 1;
-    if (titleRow) {
-        const int rows = std::max(1, static_cast<int>(table.size()) - 1);
-        vbG.SetSize(rows, columns);
-        int previous = baseWidth;
-        for (int c = 0; c < columns; ++c) {
-            int width = previous;
-            if (c == 0)
-                width = narrowFirst ? qRound(baseWidth * 0.35) : baseWidth;
-            else if (c <= 3)
-                width = qRound(baseWidth * 0.9);
-            else if (c == 4)
-                width = qRound(baseWidth * 0.5);
-            else if (c == 5)
-                width = qRound(baseWidth * 0.2);
-            vbG.SetColumnHeader(c, table.first().value(c));
-            vbG.SetColumnWidth(c, width);
-            previous = width;
-        }
-        for (int r = 1; r < table.size(); ++r)
-            for (int c = 0; c < columns; ++c)
-                vbG.SetCellText(r - 1, c, table.at(r).value(c));
-    } else {
-        vbG.SetSize(static_cast<int>(table.size()), columns);
-        for (int c = 0; c < columns; ++c) {
-            vbG.SetColumnHeader(c, QString());
-            vbG.SetColumnWidth(c, baseWidth);
-        }
-        for (int r = 0; r < table.size(); ++r)
-            for (int c = 0; c < columns; ++c)
-                vbG.SetCellText(r, c, table.at(r).value(c));
-    }
-    emit changed();
-}
-
-void frmRemap::ShowRefDesDiffs()
-{
-    if (arrUnpacked.isEmpty()) {
-        MsgBox(QStringLiteral("No unpacked data ?"));
-        return;
-    }
-    if (arrDesignParts.isEmpty()) {
-        if (!RunDesignLoad()) {
-            txbLogicPartcount = QStringLiteral("0");
-            MsgBox(QStringLiteral("No parts detected in current Logic session. Please check and retry."), MsgButtons::OK,
-                   QStringLiteral("No parts?"));
-        } else {
-            txbLogic = strDesignFile;
-            txbLogicPartcount = QString::number(arrDesignParts.size());
-        }
-        emit changed();
-        return;
-    }
-    QStringList logic;
-    for (const DesignPartRec& part : arrDesignParts)
-        logic << part.RefDes;
-    QStringList bom;
-    for (const RemapRec& row : arrUnpacked)
-        bom << row.RefDes;
-    bool any = false;
-    const QStringList logicOnly = ArrayAMinusArrayBNoCase(logic, bom, any);
-    const QStringList bomOnly = ArrayAMinusArrayBNoCase(bom, logic, any);
-    QList<QStringList> table{{QStringLiteral("RefDes in Logic only"), QStringLiteral("RefDes in Excel only")}};
-    const qsizetype rows = std::max(logicOnly.size(), bomOnly.size());
-    for (qsizetype r = 0; r < rows; ++r)
-        table << QStringList{logicOnly.value(r), bomOnly.value(r)};
-    ShowArrayInGrid(table, 1, kBaseWidth, true, false);
-}
-
-void frmRemap::cmdShowPackedOrUnpackedList_Click()
-{
-    if (bUnpackedShown) {
-        BuildRemapList(arrBom, 4, optShow, false);
-        cmdShowCaption = optShow == 1 ? QStringLiteral("Show missing") : QStringLiteral("Show unpacked list");
-        Label9 = QStringLiteral("Excel rows");
-        txbExcrows = QString::number(arrBom.size());
-        bUnpackedShown = false;
-    } else {
-        BuildRemapList(arrUnpacked, 5, optShow, true);
-        cmdShowCaption = QStringLiteral("Show packed list");
-        Label9 = QStringLiteral("Unpacked rows");
-        txbExcrows = QString::number(arrUnpacked.size());
-        bUnpackedShown = true;
-    }
-    emit changed();
-}
-
-void frmRemap::optShow_Click(int index)
-{
-    optShow = index;
-    if (index == 0) {
-        if (!bUnpackedShown) {
-            if (!arrBom.isEmpty()) {
-                BuildRemapList(arrBom, 5, 0, false);
-                cmdShowCaption = QStringLiteral("Show unpacked");
-            }
-        } else if (!arrUnpacked.isEmpty()) {
-            BuildRemapList(arrUnpacked, 5, 0, true);
-        }
-        cmdShowEnabled = true;
-        cmdShowVisible = true;
-    } else if (index == 1) {
-        cmdShowEnabled = false;
-        if (!bUnpackedShown) {
-            if (arrUnpacked.isEmpty() && !arrBom.isEmpty())
-                arrUnpacked = UnpackAllRows(arrBom);
-            BuildRemapList(arrUnpacked, 5, 1, true);
-        } else if (!arrBom.isEmpty()) {
-            BuildRemapList(arrUnpacked, 5, 1, false);
-        }
-        cmdShowVisible = true;
-    } else {
-        cmdShowVisible = false;
-        ShowRefDesDiffs();
-    }
-    emit changed();
-}
-
-void frmRemap::vbG_CellSelected(int row, int column)
-{
-    if (!chkCopyToClip || row < 0 || column < 0 || row >= vbG.Rows() || column >= vbG.Columns())
-        return;
-    const QString text = vbG.CellText(row, column);
-    if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
-        desktop->SetClipboardText(text);
-    lblClip = text;
     emit changed();
 }
 

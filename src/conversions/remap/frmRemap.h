@@ -14,6 +14,7 @@
 #include "conversions/RemapOpen.h"
 #include "conversions/remap/RemapRows.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
     // The design file the remaps of arrUnpacked were found against; empty while none were found.
     // Write to Logic writes them into that design only.
     QString strRemapsDesignFile;
+    // Find Remaps has classified the unpacked rows (Unpack and a new load leave them unclassified).
+    bool bRemapsFound = false;
     bool bAllFound = false;
     bool bPacked = false;
     bool bUnpackedShown = false;
@@ -137,6 +140,10 @@ public:
 private:
     bool OpenWorkbook(workbook::Workbook& book, const QString& operation);
     void ShowFailure(const QString& description, const QString& operation);
+    // The remap attribute as General Settings stores it, into the run and the window's box.
+    void ReadRemapAttribute();
+    // Says which part type each index value that several part types hold was remapped to.
+    void SaySeveralPtypes(const QList<RemapRec>& rows, const QHash<qsizetype, QStringList>& several);
     bool RunDesignLoad();
     void RebuildUnpacked();
 

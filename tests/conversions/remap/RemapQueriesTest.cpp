@@ -30,6 +30,14 @@ TEST(RemapQueries, IndexValuesFindTheLowestPartTypeOfAnExactColumn)
     EXPECT_EQ(ptype, QStringLiteral("OP-LIB"));
     ASSERT_TRUE(FindPtypeByIndexValue(QStringLiteral("PN"), QStringLiteral("PN-%"), ptype, found));
     EXPECT_FALSE(found);
+    // A value that several part types hold names them all, the one taken first.
+    QHash<qsizetype, QString> ptypes;
+    QHash<qsizetype, QStringList> several;
+    ASSERT_TRUE(FindPtypesByIndexValues(QStringLiteral("PN"), {QStringLiteral("O'AMP"), QStringLiteral("pn-c1")}, ptypes,
+                                        nullptr, &several));
+    EXPECT_EQ(ptypes.value(1), QStringLiteral("CAP-B"));
+    EXPECT_EQ(several.keys(), QList<qsizetype>{1});
+    EXPECT_EQ(several.value(1), (QStringList{"CAP-B", "CAP-A"}));
     DbError err;
     EXPECT_FALSE(FindPtypeByIndexValue(QStringLiteral("PN) OR (1"), QStringLiteral("x"), ptype, found, &err));
     EXPECT_TRUE(err.IsSet());

@@ -120,6 +120,14 @@ protected:
         form->cmdLoad_Click();
         form->cmdUnpackRdes_Click();
     }
+    // Find Remaps over the workbook's rows, where CAP-100N and CAP-X both hold PN-C1: the box says
+    // which was taken.
+    void FindRemaps()
+    {
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Several part types hold the same index value; the one stored "
+                                                   "first was taken:\r\nPN-C1: CAP-100N (also CAP-X)"));
+        form->FindRemapPtypes();
+    }
     const RemapRec* Row(const QString& refDes)
     {
         for (const RemapRec& r : form->arrUnpacked)
@@ -365,7 +373,7 @@ TEST_F(RemapTest, UnpackAndFindRemapsClassifyEveryRow)
     EXPECT_EQ(form->vbG.ColumnWidth(0), 56);
     EXPECT_EQ(form->lblStatus, QStringLiteral("Range too long, kept as text: R1-R20000"));
 
-    form->FindRemapPtypes();
+    FindRemaps();
     EXPECT_EQ(Row(QStringLiteral("R1"))->Status, QStringLiteral("RES-10K"));
     EXPECT_TRUE(Row(QStringLiteral("R1"))->NeedsRemap);
     EXPECT_EQ(Row(QStringLiteral("R3"))->SchematicPtype, QStringLiteral("RES-10K"));
@@ -422,7 +430,7 @@ TEST_F(RemapTest, FindRemapsChecksInOrder)
 TEST_F(RemapTest, ListViewsShowButtonAndDifferences)
 {
     LoadAll();
-    form->FindRemapPtypes();
+    FindRemaps();
     form->optShow_Click(1);
     EXPECT_FALSE(form->cmdShowEnabled);
     ASSERT_EQ(form->vbG.Rows(), 2);
@@ -483,7 +491,7 @@ TEST_F(RemapTest, WriteToLogicWritesTheRemapsAndTheLoaderReadsThemBack)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No data..."));
 
     LoadAll();
-    form->FindRemapPtypes();
+    FindRemaps();
     form->chkUpdateIndexAtttribute_Click(true);
     form->cmdWriteToLogic_Click();
     form->cmdWriteToLogic_Click();
@@ -496,7 +504,7 @@ TEST_F(RemapTest, WriteToLogicWritesTheRemapsAndTheLoaderReadsThemBack)
 
     Pref("UseRemapping", QStringLiteral("1"));
     form->cmdConnectLogic_Click();
-    form->FindRemapPtypes();
+    FindRemaps();
     EXPECT_EQ(Row(QStringLiteral("R1"))->SchematicPtype, QStringLiteral("RES-10K"));
     EXPECT_FALSE(Row(QStringLiteral("R1"))->NeedsRemap);
     EXPECT_EQ(GridRow(0).last(), QStringLiteral("="));
@@ -507,7 +515,7 @@ TEST_F(RemapTest, WriteToLogicWritesTheRemapsAndTheLoaderReadsThemBack)
 TEST_F(RemapTest, RemapsFoundForOneDesignAreWrittenIntoThatDesignOnly)
 {
     LoadAll();
-    form->FindRemapPtypes();
+    FindRemaps();
     ASSERT_TRUE(Row(QStringLiteral("R1"))->NeedsRemap);
     const QString legacy = path(QStringLiteral("legacy.txt"));
     EXPECT_EQ(form->strRemapsDesignFile, legacy);
@@ -534,7 +542,7 @@ TEST_F(RemapTest, RemapsFoundForOneDesignAreWrittenIntoThatDesignOnly)
     EXPECT_EQ(Headers().size(), 4) << "the unpacked rows without a match column";
 
     // Found again, they go into the schematic they were found for.
-    form->FindRemapPtypes();
+    FindRemaps();
     EXPECT_EQ(form->strRemapsDesignFile, other);
     form->cmdWriteToLogic_Click();
     EXPECT_EQ(form->lblStat, QStringLiteral("Completed"));
@@ -600,7 +608,7 @@ TEST_F(RemapTest, AnotherWorkbookOrColumnDropsTheRowsLoadedBefore)
         form->cmdConnectLogic_Click();
         form->cmdLoad_Click();
         form->cmdUnpackRdes_Click();
-        form->FindRemapPtypes();
+        FindRemaps();
         ASSERT_TRUE(Row(QStringLiteral("R1")) && Row(QStringLiteral("R1"))->NeedsRemap);
         c.change();
         EXPECT_FALSE(form->cmdUnpackRdesEnabled || form->cmdFindRemapsEnabled || form->cmdWriteToLogicEnabled);
@@ -654,6 +662,60 @@ TEST_F(RemapTest, ASchematicWithoutComponentsDropsThePartsOfTheOneBefore)
     EXPECT_TRUE(form->strRemapsDesignFile.isEmpty());
 }
 
+// Write to Logic says what it did: after Unpack alone it writes nothing and says the remaps are
+// still to be found; with every remap found already written it says that no part needed one.
+TEST_F(RemapTest, AWriteThatWritesNothingSaysWhyAndNotCompleted)
+{
+    LoadAll();
+    ASSERT_TRUE(form->cmdWriteToLogicEnabled);
+    boxes.Expect(MsgAnswer::OK,
+                 QStringLiteral("No remaps found yet, so nothing was written. Please find remaps and retry."));
+    form->cmdWriteToLogic_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No remaps?"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Nothing written: no remaps found yet."));
+    EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty());
+
+    FindRemaps();
+    form->cmdWriteToLogic_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Completed"));
+    Pref("UseRemapping", QStringLiteral("1"));
+    form->cmdConnectLogic_Click();
+    FindRemaps();
+    form->cmdWriteToLogic_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Nothing written: no part needs a remap."));
+    EXPECT_EQ(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")), QStringList{"RES-10K"});
+
+    // A new unpacking forgets the remaps found.
+    form->cmdUnpackRdes_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No remaps found yet"));
+    form->cmdWriteToLogic_Click();
+}
+
+// The remap attribute is set in General Settings while the window stays open: its box shows the
+// name each read finds, and Write to Logic writes under the name shown.
+TEST_F(RemapTest, TheRemapAttributeBoxShowsTheSettingInForce)
+{
+    LoadAll();
+    ASSERT_EQ(form->txbRemapAttr, QStringLiteral("REMAP"));
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"activation", [&] { form->Form_Activate(); }},
+        {"Find Remaps", [&] { FindRemaps(); }},
+        {"Write to Logic", [&] { form->cmdWriteToLogic_Click(); }},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString name = QStringLiteral("REMAP_%1").arg(++n);
+        Pref("RemapAttribute", name);
+        step.step();
+        EXPECT_EQ(form->txbRemapAttr, name);
+    }
+    EXPECT_EQ(Attr(QStringLiteral("R1"), QStringLiteral("REMAP_3")), QStringList{"RES-10K"});
+}
+
 TEST_F(RemapTest, FailedDesignatorsAreListedAndASecondFailingAddKeepsTheFirst)
 {
     OpenDesign();
@@ -662,6 +724,7 @@ TEST_F(RemapTest, FailedDesignatorsAreListedAndASecondFailingAddKeepsTheFirst)
                          {QStringLiteral("R9"), {}, QStringLiteral("RES-1K"), QStringLiteral("PN-1K"), true},
                          {QStringLiteral("R4"), {}, QStringLiteral("RES-1K"), QStringLiteral("PN-1K"), false},
                          {QStringLiteral("C2"), {}, QStringLiteral("CAP-X"), QStringLiteral("PN-C1"), true}};
+    form->bRemapsFound = true;
     // No remap attribute name: every add fails.
     Pref("RemapAttribute", QString());
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Unable to add remap to some parts: \r\nR3, R9, C2"));

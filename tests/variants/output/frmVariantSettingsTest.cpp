@@ -206,7 +206,7 @@ TEST_F(VariantSettingsTest, AnEmptyBoxShowsTheValueInForce)
     EXPECT_EQ(form->Text(QStringLiteral("txbWOutline")), QString());
 }
 
-TEST_F(VariantSettingsTest, TheFirstActivationStoresWhatItTicks)
+TEST_F(VariantSettingsTest, TheFirstActivationStoresWhatItTicksButNoOption)
 {
     Pref(VarKey::MergeBomnumberToName, QStringLiteral("-1"));
     Pref(VarKey::VarClearAttrs, QStringLiteral("-1"));
@@ -218,7 +218,7 @@ TEST_F(VariantSettingsTest, TheFirstActivationStoresWhatItTicks)
     EXPECT_FALSE(form->blnLoading);
     EXPECT_TRUE(form->optShowPtypeNm);
     EXPECT_FALSE(form->optShowAttrs);
-    EXPECT_EQ(Stored(VarKey::VarShowMergedAttrs), QStringLiteral("1"));
+    EXPECT_EQ(Stored(VarKey::VarShowMergedAttrs), QStringLiteral("<none>")) << "an option shown is not stored";
     EXPECT_EQ(form->Check(QStringLiteral("chkMergeBomnumberToName")), CheckValue::Checked);
     EXPECT_EQ(Stored(VarKey::MergeBomnumberToName), QStringLiteral("1"));
     EXPECT_EQ(form->Check(QStringLiteral("chkClrAttrs")), CheckValue::Unchecked);
@@ -240,12 +240,13 @@ TEST_F(VariantSettingsTest, TheFirstActivationStoresWhatItTicks)
     EXPECT_EQ(form->Text(QStringLiteral("txbVarAttrForOrigVis")), QStringLiteral("VARATTRVISIBILITY"));
     EXPECT_EQ(form->Text(QStringLiteral("txbWOutline")), QStringLiteral("15"));
     EXPECT_TRUE(form->optShowAttrs);
+    EXPECT_FALSE(form->optShowPtypeNm);
     EXPECT_EQ(Rows(VarKey::VarShowMergedAttrs), QStringList{QStringLiteral("2@0")});
     EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("15"));
     EXPECT_EQ(Stored(VarKey::VarLogicMod), QStringLiteral("3"));
 }
 
-TEST_F(VariantSettingsTest, TheGraphicalTabSettlesTheTableMode)
+TEST_F(VariantSettingsTest, TheGraphicalTabShowsTheStoredTableModeWithoutStoringIt)
 {
     Open();
     EXPECT_TRUE(form->fraAttrsFieldsVisible());
@@ -253,7 +254,8 @@ TEST_F(VariantSettingsTest, TheGraphicalTabSettlesTheTableMode)
     EXPECT_TRUE(form->fraGraphicalVisible());
     EXPECT_FALSE(form->fraAttrsFieldsVisible());
     EXPECT_TRUE(form->optSingleTable);
-    EXPECT_EQ(Stored(VarKey::VarTblDistributed), QStringLiteral("1"));
+    EXPECT_FALSE(form->optMultipleTable);
+    EXPECT_EQ(Stored(VarKey::VarTblDistributed), QStringLiteral("<none>")) << "the tab shows the mode, a click stores it";
 
     ASSERT_TRUE(SetPrefValue(VarKey::VarTblDistributed, QStringLiteral("2")));
     ASSERT_TRUE(SetPrefValue(VarKey::VarSplitHugetbl, QStringLiteral("1")));

@@ -11,6 +11,7 @@
 #include "support/ViewWiring.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -45,6 +46,55 @@ TEST_F(VerifyViews, TheNewItemsViewShowsTheListsAndTheTotals)
     view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     EXPECT_FALSE(form->IsLoaded());
     EXPECT_TRUE(main->Visible());
+}
+
+// What the view shows while a box of the run is up: the box stands over the window as it is then.
+class ViewAtEachBox : public IMessageBox {
+public:
+    explicit ViewAtEachBox(QWidget* view) : m_view(view), m_previous(SetMessageBoxService(this)) {}
+    ~ViewAtEachBox() override { SetMessageBoxService(m_previous); }
+    MsgAnswer Show(const QString& text, const QString&, MsgButtons, MsgIcon) override
+    {
+        QStringList totals;
+        for (const char* name : {"lblTotalNewPD", "lblTotalNewLD", "lblTotalNewLaD"})
+            totals << m_view->findChild<QLabel*>(QLatin1String(name))->text();
+        const auto* bar = m_view->findChild<QProgressBar*>(QStringLiteral("prgbar"));
+        seen.append({text, totals, bar->isVisibleTo(m_view) && bar->value() >= bar->maximum()});
+        return MsgAnswer::OK;
+    }
+    struct Seen {
+        QString text;
+        QStringList totals;
+        bool fullBar = false;
+    };
+    QList<Seen> seen;
+
+private:
+    QWidget* m_view;
+    IMessageBox* m_previous;
+};
+
+// A run that ends at once with a box (PADS not running) shows under it no total and no finished bar
+// of the run before.
+TEST_F(VerifyViews, TheNewItemsBoxOfARunStandsOverNoResultOfTheRunBefore)
+{
+    auto* form = new frmDesignVerifyNew(AppServices());
+    registry.Load(form);
+    auto* view = new frmDesignVerifyNewView(form);
+    form->Form_Load();
+    form->Show();
+    OpenLogicDesign();
+    ViewAtEachBox atBox(view);
+    form->cmdRun_Click();
+    ASSERT_EQ(atBox.seen.size(), 1);
+    ASSERT_EQ(atBox.seen[0].totals, (QStringList{"Total New: 1", "Total New: 1", "Total New: 1"}));
+
+    Stop(PadsApp::Logic);
+    form->cmdRun_Click();
+    ASSERT_EQ(atBox.seen.size(), 2);
+    EXPECT_EQ(atBox.seen[1].text, QStringLiteral("No Logic session detected. Please open your schematic and retry."));
+    EXPECT_EQ(atBox.seen[1].totals, (QStringList{"Total:", "Total:", "Total:"}));
+    EXPECT_FALSE(atBox.seen[1].fullBar);
 }
 
 TEST_F(VerifyViews, TheNewItemsViewOpensWithListsSeveralLinesHigh)
@@ -90,6 +140,9 @@ TEST_F(VerifyViews, TheLocalAttributesViewShowsTheStatusAndTheGrid)
     form->FillLocalAttrGrid({{"Attribute name", "Value"}, {"Mount", "SMD"}});
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblStat"))->text(), form->lblStat);
     EXPECT_EQ(view->windowTitle(), "Local Attributes (not exist in library)");
+    // Each list is headed by what it holds.
+    EXPECT_EQ(view->findChild<QTreeWidget*>(QStringLiteral("lstAttrs"))->headerItem()->text(0), "Attribute name");
+    EXPECT_EQ(view->findChild<QTreeWidget*>(QStringLiteral("lstParts"))->headerItem()->text(0), "RefDes");
     view->findChild<QPushButton*>(QStringLiteral("cmdReportToExcel"))->click();
     EXPECT_EQ(boxes.Last().text, "Nothing to report.");
     form->frmCaller = main;

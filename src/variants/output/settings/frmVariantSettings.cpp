@@ -369,11 +369,9 @@ void frmVariantSettings::StoreCheck(const QString& control, CheckValue value)
 
 void frmVariantSettings::SelectShowMerged(bool attributes)
 {
-    if (optShowAttrs == attributes && optShowPtypeNm == !attributes)
-        return;
+    // Shows what is stored: only the user's click stores.
     optShowAttrs = attributes;
     optShowPtypeNm = !attributes;
-    StoreShowMerged(attributes ? QStringLiteral("optShowAttrs_Click") : QStringLiteral("optShowPtypeNm_Click"));
 }
 
 void frmVariantSettings::StoreShowMerged(const QString& operation)
@@ -410,12 +408,9 @@ void frmVariantSettings::fraTableDispSel_Click()
 
 void frmVariantSettings::SelectTableMode(bool distributed)
 {
-    if (optMultipleTable == distributed && optSingleTable == !distributed)
-        return;
-    if (distributed)
-        optMultipleTable_Click();
-    else
-        optSingleTable_Click();
+    // Shows what is stored: only the user's click stores.
+    optMultipleTable = distributed;
+    optSingleTable = !distributed;
 }
 
 void frmVariantSettings::optSingleTable_Click()

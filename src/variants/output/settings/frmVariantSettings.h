@@ -236,6 +236,7 @@ private:
     bool StorePref(const QString& key, const QString& value, const QString& operation);
     void ShowDbError(const QString& operation, const DbError& err) const;
     void StoreShowMerged(const QString& operation);
+    // The option buttons of a pair set to what the store holds, storing nothing.
     void SelectShowMerged(bool attributes);
     void SelectTableMode(bool distributed);
     void SelectSplitList(int list);

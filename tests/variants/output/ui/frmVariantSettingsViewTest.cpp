@@ -94,9 +94,9 @@ TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
     Leave(delimiter);
     EXPECT_EQ(Stored(VarKey::VarMergeDelimiter), QStringLiteral("/"));
 
-    // Showing the graphical tab settles the table mode.
+    // Showing the graphical tab shows the table mode in force and stores nothing.
     tabs->setCurrentIndex(1);
-    EXPECT_EQ(Stored(VarKey::VarTblDistributed), QStringLiteral("1"));
+    EXPECT_EQ(Stored(VarKey::VarTblDistributed), QStringLiteral("<none>"));
     EXPECT_TRUE(view->findChild<QRadioButton*>(QStringLiteral("optSingleTable"))->isChecked());
     view->findChild<QCheckBox*>(QStringLiteral("chkSplitHugeTable"))->click();
     EXPECT_EQ(Stored(VarKey::VarSplitHugetbl), QStringLiteral("1"));
@@ -173,9 +173,9 @@ TEST_F(VariantSettingsTest, TheMainWindowsEntryOpensTheWindow)
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->Visible());
     EXPECT_EQ(opened->frmCaller, main);
-    // The activation ran: "Parttype name" was selected and stored.
+    // The activation ran: "Parttype name" was selected, and opening stored no option.
     EXPECT_TRUE(opened->optShowPtypeNm);
-    EXPECT_EQ(Stored(VarKey::VarShowMergedAttrs), QStringLiteral("1"));
+    EXPECT_EQ(Stored(VarKey::VarShowMergedAttrs), QStringLiteral("<none>"));
     opened->cmdClose_Click();
     EXPECT_TRUE(main->Visible());
     UnregisterVariantOutputWindowOpeners();
