@@ -6,6 +6,7 @@
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
 #include "database/WriteLocks.h"
+#include "library/formats/PtypeRecords.h"
 #include "pads/ListProbes.h"
 
 #include <QSqlQuery>
@@ -46,9 +47,9 @@ QStringList CollectAttrsToMove(DbError* err)
         const QString name = QString(stored).remove(u'[').remove(u']').trimmed();
         if (name.isEmpty())
             continue;
-        // A name that is any column already, the internal ones included, is never moved: the move
-        // would write the attribute's values over that column of every part type.
-        if (IsStrInArrNoCase(name, columns) || IsStrInArrNoCase(QString(name).replace(u'.', QStringLiteral("__")), columns))
+        // A name that is any column already (AttrNameKey), the internal ones included, is never
+        // moved: the move would write the attribute's values over that column of every part type.
+        if (IndexOfAttrName(columns, name) >= 0)
             continue;
         ArrayPlusItemIfNew(name, names);
     }

@@ -1,6 +1,7 @@
 #include "database/RecordsetHelpers.h"
 
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
 #include "database/Backend.h"
 
 #include <QSqlRecord>
@@ -32,7 +33,7 @@ bool FieldInTable(const QString& table, const QString& column, Qt::CaseSensitivi
     if (!ColumnNames(adoConn(), table, names, err))
         return false;
     for (const QString& n : names) {
-        if (cs == Qt::CaseSensitive ? n == column : n.toLower() == column.toLower())
+        if (cs == Qt::CaseSensitive ? n == column : BackEndNameKey(n) == BackEndNameKey(column))
             return true;
     }
     return false;

@@ -44,8 +44,9 @@ void CloseRsSafe(QSqlQuery& result);
 // never ran.
 void CloseRsQuiet(QSqlQuery& query);
 
-// Column tests on a table of the shared connection: exact name, or name in any case. A table
-// that cannot be read gives false with `err` filled.
+// Column tests on a table of the shared connection: exact name, or the name as the engine finds a
+// column (BackEndNameKey: A to Z in any case, every other letter as it stands). A table that
+// cannot be read gives false with `err` filled.
 bool IsFieldInTable(const QString& table, const QString& column, DbError* err = nullptr);
 bool IsFieldInTableNoCase(const QString& table, const QString& column, DbError* err = nullptr);
 // True when the table has at least one row.

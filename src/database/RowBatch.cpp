@@ -1,5 +1,6 @@
 #include "database/RowBatch.h"
 
+#include "common/StringArrays.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
 #include "database/ServerRequest.h"
@@ -148,14 +149,17 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
     QSqlQuery check(m_db);
     if (PreparedWriteRefused(check, oneRow, err))
         return false;
-    // The COPY names the table and each column as the server spells them (it is sent as written).
+    // The COPY names the table and each column as the server spells them (it is sent as written),
+    // found as a file finds a column: A to Z in any case, every other letter as it stands.
     const QStringList spelled = ShapeOf(m_db, table).columns;
     QStringList copied;
     for (const QString& column : columns) {
         QString name = column;
-        for (const QString& s : spelled)
-            if (s.compare(column, Qt::CaseInsensitive) == 0)
-                name = s;
+        if (!spelled.contains(column)) {
+            for (const QString& s : spelled)
+                if (BackEndNameKey(s) == BackEndNameKey(column))
+                    name = s;
+        }
         copied << serversql::Quote(name);
     }
     m_copySql = QStringLiteral("COPY %1 (%2) FROM STDIN")

@@ -1,5 +1,7 @@
 #include "database/ServerSqlRewrites.h"
 
+#include "common/StringArrays.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -237,7 +239,8 @@ QList<Token> ColumnAliasesAsWritten(const QList<Token>& tokens)
 }
 
 // A column added under the name of one the table has in other letter case names that column: the
-// file engine's names ignore case and refuse such a duplicate, and so does the server then.
+// file engine's names ignore the case of A to Z and refuse such a duplicate, and so does the server
+// then. Other letters are as they stand there ("HÖHE" beside "Höhe" is a column of its own).
 ColumnDecl SpelledAsTheTableDoes(const QSqlDriver* driver, const QString& table, ColumnDecl col)
 {
     const QHash<QString, TableShape>& shapes = TableShapesOf(driver);
@@ -245,7 +248,7 @@ ColumnDecl SpelledAsTheTableDoes(const QSqlDriver* driver, const QString& table,
     if (shape == shapes.constEnd())
         return col;
     for (const QString& column : shape->columns) {
-        if (column != col.name && column.compare(col.name, Qt::CaseInsensitive) == 0) {
+        if (column != col.name && BackEndNameKey(column) == BackEndNameKey(col.name)) {
             col.server = Quote(column) + col.server.mid(Quote(col.name).size());
             col.name = column;
             break;

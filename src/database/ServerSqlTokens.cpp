@@ -1,5 +1,6 @@
 #include "database/ServerSqlTokens.h"
 
+#include "common/StringArrays.h"
 #include "database/ConnectionState.h"
 #include "database/WriteWait.h"
 
@@ -225,7 +226,7 @@ const Catalogue& CatalogueOf(const QSqlDriver* driver)
         return cat;
     while (q.next()) {
         const QString name = q.value(0).toString();
-        const QString folded = name.toCaseFolded();
+        const QString folded = BackEndNameKey(name);
         const auto it = cat.names.constFind(folded);
         if (it != cat.names.cend() && *it != name)
             cat.ambiguous.insert(folded);
@@ -245,7 +246,7 @@ const Catalogue& CatalogueOf(const QSqlDriver* driver)
 // The name as the catalogue spells it, else as written.
 QString Resolve(const Catalogue& cat, const QString& name)
 {
-    const QString folded = name.toCaseFolded();
+    const QString folded = BackEndNameKey(name);
     if (cat.ambiguous.contains(folded))
         return name;
     return cat.names.value(folded, name);
@@ -357,7 +358,8 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
             // A function written without "(" stays one unless the back end has a table or column
             // of that name (which an attribute may give it): the name is then what the statement
             // means, as on a file, where these words (but the three dates) are names.
-            else if (IsBareFunction(t.text) && !cat.names.contains(folded) && !cat.ambiguous.contains(folded))
+            else if (IsBareFunction(t.text) && !cat.names.contains(BackEndNameKey(t.text))
+                     && !cat.ambiguous.contains(BackEndNameKey(t.text)))
                 out += t.text;
             else
                 out += Quote(Resolve(cat, t.text));

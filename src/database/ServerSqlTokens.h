@@ -29,11 +29,14 @@ QString Quote(const QString& name);
 bool IsWord(const Token& t, const char* word);
 QList<Token> Solid(const QList<Token>& tokens);
 
+// The names of tables and columns meet as a back-end file tells them apart (BackEndNameKey: A to Z
+// without case, every other letter as it stands), so a statement that names "HÖHE" beside a column
+// "Höhe" names what it names on a file.
 struct Catalogue {
     bool loaded = false;
     QString stamp;                   // the schema stamp the names were read under
-    QHash<QString, QString> names;   // folded -> the spelling of the catalogue
-    QSet<QString> ambiguous;         // folded names spelt two ways
+    QHash<QString, QString> names;   // BackEndNameKey -> the spelling of the catalogue
+    QSet<QString> ambiguous;         // keys of names spelt two ways
 };
 
 // The names of the catalogue of `driver`'s connection (kept in its ConnectionState), read again

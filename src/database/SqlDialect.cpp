@@ -99,6 +99,17 @@ QString CaseBlindEquals(const QSqlDatabase& db, const QString& lhs, const QStrin
     return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(lhs, rhs);
 }
 
+QString SameNameEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs)
+{
+    if (!OnServer(db))
+        return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(lhs, rhs);
+    const auto folded = [](const QString& side) {
+        return QStringLiteral("translate(CAST(%1 AS TEXT), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')")
+            .arg(side);
+    };
+    return folded(lhs) + QStringLiteral(" = ") + folded(rhs);
+}
+
 QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs)
 {
     if (OnServer(db))

@@ -73,6 +73,11 @@ QString DoubleDeclaration(const QSqlDatabase& db);
 
 // `lhs = rhs`, compared without case, whatever the operands' own collation.
 QString CaseBlindEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
+// `lhs = rhs` for two names (of attributes, columns) as a back-end file tells names apart
+// (BackEndNameKey): A to Z without case, every other character as it stands. A file's NOCASE does
+// just that; a server's citext folds every letter ("HÖHE" = "Höhe"), so there A to Z are folded
+// alone and the rest compared exactly.
+QString SameNameEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
 // `lhs = rhs`, compared with case (SQLite: COLLATE BINARY), even on case-blind columns.
 QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
 // `expr` as an ORDER BY term that sorts without case.

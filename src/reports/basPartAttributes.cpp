@@ -168,12 +168,12 @@ void CollectAttributes(QList<PtypeGroupRec>& groups, const QStringList& columns,
                 entry.Value = text;
                 values.append(entry);
             }
-            // Names compare whole and without regard to case, as the back end compares them;
-            // "*" and "_" are plain characters here.
+            // Names compare whole, as the back end tells them apart (A to Z without case, every
+            // other letter as it stands); "*" and "_" are plain characters here.
             const QList<QPair<QString, QVariant>> rows = attrRows.value(row->first().toLongLong());
             for (qsizetype i = 0; i < attributes.size(); ++i) {
                 for (const auto& attr : rows) {
-                    if (attr.first.compare(storedAttributes[i], Qt::CaseInsensitive) != 0)
+                    if (BackEndNameKey(attr.first) != BackEndNameKey(storedAttributes[i]))
                         continue;
                     if (!attr.second.isNull()) {
                         NameValueRec entry;

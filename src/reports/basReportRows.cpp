@@ -113,7 +113,7 @@ bool FillAttrColumns(const QList<PtypeGroupRec>& groups, const LibraryColumns& s
     return RunOverValues(db,
                          QStringLiteral("WITH w (place, attr) AS (VALUES ") + names.join(QStringLiteral(", "))
                              + QStringLiteral(") SELECT a.ID_Parttype, w.place, a.AttributeValue FROM QX_Attributes a JOIN w ON ")
-                             + CaseBlindEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.attr"))
+                             + SameNameEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.attr"))
                              + QStringLiteral(" WHERE a.ID_Parttype IN (%1) ORDER BY a.ID"),
                          ids, values,
                          [&](qsizetype, QSqlQuery& q) {

@@ -206,7 +206,7 @@ bool AttrInQXAttributes(qint64 ptypeId, const QString& storedName, DbError* err)
 {
     bool found = false;
     HasRow(QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :id AND %1 LIMIT 1")
-               .arg(CaseBlindEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":name"))),
+               .arg(SameNameEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":name"))),
            {{QStringLiteral(":id"), ptypeId}, {QStringLiteral(":name"), storedName}}, found, err);
     return found;
 }
@@ -216,7 +216,7 @@ bool IsLocalDesignAttr(const QString& ptypeName, qint64 ptypeId, const QString& 
 {
     const QString stored = EncodeAttrName(attrName);
     for (const QString& column : userColumns) {
-        if (column.compare(stored, Qt::CaseInsensitive) != 0)
+        if (!SameAttrName(column, stored))
             continue;
         QVariant value;
         DbError failure;
@@ -255,7 +255,7 @@ bool FindLocalDesignAttrs(const QList<DesignPartRec>& parts, const QStringList& 
             const QString stored = EncodeAttrName(attr.Name);
             qsizetype at = -1;
             for (const QString& column : userColumns) {
-                if (column.compare(stored, Qt::CaseInsensitive) != 0)
+                if (!SameAttrName(column, stored))
                     continue;
                 at = columns.indexOf(column);
                 if (at < 0) {
@@ -316,7 +316,7 @@ bool FindLocalDesignAttrs(const QList<DesignPartRec>& parts, const QStringList& 
         RowListStatement read(adoConn());
         if (!read.Prepare(QStringLiteral("WITH w (place, id, name) AS (VALUES %1) SELECT w.place FROM w WHERE EXISTS "
                                          "(SELECT 1 FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
-                              + CaseBlindEquals(adoConn(), QStringLiteral("a.AttributeName"), QStringLiteral("w.name"))
+                              + SameNameEquals(adoConn(), QStringLiteral("a.AttributeName"), QStringLiteral("w.name"))
                               + QStringLiteral(")"),
                           QStringLiteral("(%1, CAST(%2 AS BIGINT), %3)"), 2, pairs.size() / 2, err)
             || !read.RunAll(pairs, {},

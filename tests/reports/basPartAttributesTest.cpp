@@ -3,6 +3,7 @@
 #include "reports/basPartAttributes.h"
 
 #include "ReportRowsFixture.h"
+#include "support/AttrNamePairs.h"
 #include "support/GeneratedPartTypes.h"
 #include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
@@ -81,6 +82,23 @@ TEST_F(PartAttributes, AttributeNamesMatchWholeWithoutWildcardsIgnoringCase)
     CollectAttributes(groups, {}, {QStringLiteral("VENDOR"), QStringLiteral("Vend_r"), QStringLiteral("Vend%")},
                       missing);
     EXPECT_EQ(Entries(groups[0]), (QStringList{"VENDOR=Ohm Co"}));
+}
+
+// An asked attribute is the part type's row of its name as the back end tells names apart:
+// letter case of A to Z aside and "." as "__", every other letter as it stands.
+TEST_F(PartAttributes, AttributeNamesMeetTheRowsAsTheBackEndTellsThemApart)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                "VALUES (1, :n, 'held')"),
+                                 {{QStringLiteral(":n"), pair.stored}}));
+        QList<PtypeGroupRec> groups = Groups({"R-10K"});
+        QStringList missing;
+        CollectAttributes(groups, {}, {pair.given}, missing);
+        EXPECT_EQ(Entries(groups[0]), pair.same ? QStringList{pair.given + QStringLiteral("=held")} : QStringList());
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeValue = 'held'")));
+    }
 }
 
 TEST_F(PartAttributes, WithBothListsEmptyEveryGroupIsStillLookedUp)

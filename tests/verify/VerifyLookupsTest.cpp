@@ -5,6 +5,7 @@
 #include "verify/VerifyLookups.h"
 
 #include "database/Backend.h"
+#include "support/AttrNamePairs.h"
 #include "support/GeneratedPartTypes.h"
 #include "support/RoundTripCount.h"
 #include "verify/engine/VerifyLibrary.h"
@@ -126,6 +127,46 @@ TEST_F(VerifyLookups, TheLocalAttributeDefinition)
         EXPECT_EQ(all[i].local, (QList<bool>{cases[i].local, cases[i].local}));
     }
     EXPECT_FALSE(all.last().found);
+}
+
+// A design attribute is the library's column or attribute row of its name as the back end tells
+// names apart (letter case of A to Z aside, "." as "__"): "HÖHE" is no column or row "Höhe", and
+// so a local attribute of the design.
+TEST_F(VerifyLookups, DesignAttributesMeetTheLibrarysNamesAsTheBackEndTellsThemApart)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        DesignPartRec part = Part("U1", "RES-0805");
+        NameValueRec attr;
+        attr.Name = pair.given;
+        part.Attributes = {attr};
+        const auto expectLocal = [&](const QStringList& columns) {
+            bool local = pair.same;
+            DbError err;
+            ASSERT_TRUE(IsLocalDesignAttr(QStringLiteral("RES-0805"), 1, pair.given, columns, local, &err));
+            EXPECT_EQ(local, !pair.same);
+            QList<PartLocalAttrs> all;
+            ASSERT_TRUE(FindLocalDesignAttrs({part}, columns, all, &err)) << err.description.toStdString();
+            ASSERT_EQ(all.size(), 1);
+            EXPECT_EQ(all[0].local, QList<bool>{!pair.same});
+        };
+        // An attribute row of the library part type.
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                  "VALUES (1, :n, 'held')"),
+                                   {{QStringLiteral(":n"), pair.stored}}));
+        {
+            SCOPED_TRACE("row");
+            expectLocal({});
+        }
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeValue = 'held'")));
+        // A user column of Parttypes.
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("UPDATE Parttypes SET %1 = 'held' WHERE QX_ID = 1").arg(QuoteIdent(pair.stored))));
+        {
+            SCOPED_TRACE("column");
+            expectLocal({pair.stored});
+        }
+    }
 }
 
 TEST_F(VerifyLookups, AFailingQueryIsAnErrorNeverNoRow)

@@ -540,17 +540,21 @@ bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
     if (writes.attrs.isEmpty())
         return true;
     // A record gives a row for each of its attributes, so the rows go as many per statement as a
-    // statement takes values (a few thousand rows). The first row of each attribute's stored name
-    // takes the value; a part type without one gains a row, in the order of the records and their
-    // attributes.
-    const QString sameName = CaseBlindEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
+    // statement takes values (a few thousand rows). The row that the comparison read takes the
+    // value: the first spelt as the attribute's stored name, else the first of that attribute in
+    // another spelling (names meeting as AttrNameKey has them, on a server too); a part type without
+    // one gains a row, in the order of the records and their attributes.
+    const QString sameName = SameNameEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
+    const QString spelt = CaseExactEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
     RowListStatement update(db);
     RowListStatement add(db);
     const qsizetype rows = writes.attrs.size() / 3;
-    return update.Prepare(QStringLiteral("WITH w (id, n, v) AS (VALUES %1), t (hit, v) AS (SELECT (SELECT MIN(a.ID) FROM "
-                                         "QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
+    return update.Prepare(QStringLiteral("WITH w (id, n, v) AS (VALUES %1), t (hit, v) AS (SELECT COALESCE((SELECT MIN(a.ID) "
+                                         "FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
+                              + spelt
+                              + QStringLiteral("), (SELECT MIN(a.ID) FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
                               + sameName
-                              + QStringLiteral("), w.v FROM w) UPDATE QX_Attributes SET AttributeValue = t.v FROM t "
+                              + QStringLiteral(")), w.v FROM w) UPDATE QX_Attributes SET AttributeValue = t.v FROM t "
                                                "WHERE QX_Attributes.ID = t.hit"),
                           QStringLiteral("(CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
            && update.RunAll(writes.attrs, {}, {}, err)
@@ -716,11 +720,17 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
         return false;
     // Through the statement layer, so that a refused write is rolled back to its savepoint at once
     // and its statements let go of cleanly on a server.
+    // The row spelt as the stored name, else the first of that attribute in another spelling, as
+    // the comparison finds it.
     QSqlQuery q(adoConn());
     if (!RunQuery(q,
-                  QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :pt AND AttributeName = :name "
-                                 "ORDER BY ID LIMIT 1"),
-                  {{QStringLiteral(":pt"), ptypeId}, {QStringLiteral(":name"), Stored(name)}}))
+                  QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :pt AND ")
+                      + SameNameEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":name"))
+                      + QStringLiteral(" ORDER BY CASE WHEN ")
+                      + CaseExactEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":spelt"))
+                      + QStringLiteral(" THEN 0 ELSE 1 END, ID LIMIT 1"),
+                  {{QStringLiteral(":pt"), ptypeId}, {QStringLiteral(":name"), Stored(name)},
+                   {QStringLiteral(":spelt"), Stored(name)}}))
         return false;
     if (q.next()) {
         const qint64 id = q.value(0).toLongLong();

@@ -19,8 +19,9 @@ class IProgress;
 // The distinct attribute names of all records (exact), in the order first met; the highest
 // position, -1 when there is none.
 int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names);
-// Sets the part type's QX_Attributes row of that name ("." stored as "__"; the row found in any
-// letter case), adding it when missing. False, without a message, on a failure.
+// Sets the part type's QX_Attributes row of that name ("." stored as "__"): the row spelt so, else
+// the first of that attribute in another spelling (AttrNameKey, on a server too), adding one when
+// there is none. False, without a message, on a failure.
 bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value);
 
 // Compares and (with `write`) updates; the number of differing parts (per record with `debug`,
@@ -28,7 +29,8 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
 // names with `allFields`, and taken from them when it is empty. Names meet as the back end compares
 // them (AttrNameKey: letter case aside, "." as "__"): a field is the Parttypes column of its name in
 // any letter case unless the record spells it otherwise than the column and the part type holds a
-// row of exactly that spelling (TitleGoesToColumn), an attribute the QX_Attributes row of its name in any case, and a record's
+// row of exactly that spelling (TitleGoesToColumn), an attribute the QX_Attributes row spelt so, else the first of
+// its name in another spelling (the comparison and both writes take the same row), and a record's
 // attribute that repeats another of its names in other case is passed over. A record whose value
 // for the library column moves its part type into another library writes under that library's lock
 // too. A key column that is not a Parttypes column, or a failing query, shows "Error <n>

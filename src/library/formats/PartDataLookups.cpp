@@ -4,6 +4,7 @@
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "database/RowLists.h"
+#include "library/formats/PtypeRecords.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -95,22 +96,41 @@ QList<NameValueRec> GetPartAttrValues(const QStringList& attrNames, const QStrin
     bool found = false;
     DbError failure;
     const qint64 id = PtypeIdByName(ptypeName, found, &failure);
+    QStringList columns;
+    QStringList rowNames;
+    QStringList rowValues;
+    if (!failure.IsSet() && found && ColumnNames(adoConn(), kParttypes, columns, &failure)) {
+        QSqlQuery q(adoConn());
+        if (RunQuery(q, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id "
+                                       "ORDER BY ID"),
+                     {{QStringLiteral(":id"), id}}, &failure)) {
+            while (q.next()) {
+                rowNames << q.value(0).toString();
+                rowValues << q.value(1).toString();
+            }
+        }
+    }
     if (failure.IsSet()) {
         SetDbError(err, failure);
         return {};
     }
+    if (!found)
+        return out;
     for (const QString& name : attrNames) {
+        // The column of the attribute answers for it unless the name is spelt as one of the
+        // part type's rows and not as the column; a column without a value (Null or "---",
+        // IsNoAttrInColumn) is an attribute not set, whatever rows of other spellings the part
+        // type holds.
         QString value;
-        if (!GetPtypeFieldValue(ptypeName, name, value)) {
-            const QVariant v = FirstValue(
-                QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = :attr AND ID_Parttype = :id "
-                               "ORDER BY ID LIMIT 1"),
-                {{QStringLiteral(":attr"), name}, {QStringLiteral(":id"), id}}, found, &failure);
-            if (failure.IsSet()) {
-                SetDbError(err, failure);
-                return {};
-            }
-            value = v.toString();
+        const qsizetype column = IndexOfAttrName(columns, name);
+        if (column >= 0 && TitleGoesToColumn(name, columns.at(column), rowNames)) {
+            if (!GetPtypeFieldValue(ptypeName, columns.at(column), value))
+                continue;
+        } else {
+            const qsizetype row = FindAttrSpelling(rowNames, name);
+            if (row < 0)
+                continue;
+            value = rowValues.at(row);
         }
         if (value.isEmpty() || value == QLatin1String("---"))
             continue;

@@ -25,9 +25,12 @@ namespace korvane {
 // such part type, no such column, the value is Null or the read fails.
 bool GetPtypeFieldValue(const QString& ptypeName, const QString& column, QString& value);
 
-// The values of the named attributes of the part type, in the order of the names: a column of
-// Parttypes first, a QX_Attributes row only when the column cannot be read. Values that are empty
-// or "---" are left out.
+// The values of the named attributes of the part type, in the order of the names. Names meet the
+// columns of Parttypes and the part type's QX_Attributes rows by the one rule (AttrNameKey): the
+// column of the attribute answers unless the name is spelt exactly as one of the rows and not as
+// the column (TitleGoesToColumn); a row is the one spelt as the name, else the first of that
+// attribute. A column holding Null or "---" answers "not set" alike. Values that are empty or
+// "---" are left out; a part type that does not exist gives an empty list.
 QList<NameValueRec> GetPartAttrValues(const QStringList& attrNames, const QString& ptypeName, DbError* err = nullptr);
 
 bool PtypeExists(const QString& ptypeName, DbError* err = nullptr);

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -51,7 +52,8 @@ QString ErrorText(const DbError& err)
     return QStringLiteral("Error ") + QString::number(err.number) + u' ' + err.description;
 }
 
-// A long-text column of Parttypes for the attribute, unless one of that name exists in any case.
+// A long-text column of Parttypes for the attribute, unless the back end holds one of that name
+// (A to Z in any case, every other letter as it stands: a "Höhe" is no column "HÖHE").
 bool AddAttrColumn(const QSqlDatabase& db, const QString& name, DbError& err)
 {
     if (name.isEmpty())
@@ -60,7 +62,7 @@ bool AddAttrColumn(const QSqlDatabase& db, const QString& name, DbError& err)
     if (!ColumnNames(db, kParttypes, columns, &err))
         return false;
     for (const QString& column : columns)
-        if (column.compare(name, Qt::CaseInsensitive) == 0)
+        if (BackEndNameKey(column) == BackEndNameKey(name))
             return true;
     const QString quoted = QuoteIdent(name);
     if (quoted.isEmpty()) {
@@ -84,13 +86,23 @@ const QStringList& FixedParttypesColumns()
 
 MainTableChanges PlanMainTableChanges(const QStringList& wanted, const QStringList& present)
 {
+    // The elements of `a` that name no column of `b`, as the back end tells column names apart.
+    const auto minus = [](const QStringList& a, const QStringList& b) {
+        QSet<QString> keys;
+        for (const QString& name : b)
+            keys.insert(BackEndNameKey(name));
+        QStringList left;
+        for (const QString& name : a)
+            if (!keys.contains(BackEndNameKey(name)))
+                left << name;
+        return left;
+    };
     MainTableChanges changes;
-    bool anyLeft = false;
-    changes.toAdd = ArrayAMinusArrayBNoCase(wanted, present, anyLeft);
-    changes.toRemove = ArrayAMinusArrayBNoCase(present, wanted, anyLeft);
+    changes.toAdd = minus(wanted, present);
+    changes.toRemove = minus(present, wanted);
     for (const QString& fixed : FixedParttypesColumns())
         for (qsizetype i = changes.toAdd.size() - 1; i >= 0; --i)
-            if (changes.toAdd[i].compare(fixed, Qt::CaseInsensitive) == 0)
+            if (BackEndNameKey(changes.toAdd[i]) == BackEndNameKey(fixed))
                 changes.refused.prepend(changes.toAdd.takeAt(i));
     return changes;
 }
@@ -136,7 +148,7 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
         {
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            if (!RunQuery(query, kSelectAttrValues, {{kName, name}}, &err))
+            if (!RunQuery(query, kSelectAttrValues, {{kName, columnOf(name)}}, &err))
                 return Failed(err);
             QHash<qint64, qsizetype> pickOf; // part type -> its place in `moved`
             QList<bool> spelt;
@@ -173,7 +185,7 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
         }
         // Every row of the name went to the column but where a part type keeps one: then the
         // moved rows alone are deleted.
-        if (!anyKept && !RunStatement(db, kDeleteAttrRows, {{kName, name}}, &err))
+        if (!anyKept && !RunStatement(db, kDeleteAttrRows, {{kName, columnOf(name)}}, &err))
             return Failed(err);
         if (anyKept && !RunOverValues(db, kDeleteAttrRowsById, moved, {}, {}, &err))
             return Failed(err);

@@ -24,7 +24,8 @@ class IProgress;
 const QStringList& FixedParttypesColumns();
 
 // What making the main-table attributes `wanted` out of the present attribute columns `present`
-// changes. Column names fold case in the back end, so names are compared without regard to case.
+// changes. Names are compared as the back end tells column names apart (BackEndNameKey: A to Z
+// without case, every other letter as it stands).
 struct MainTableChanges {
     QStringList toAdd;    // wanted, not yet a column: moved in
     QStringList toRemove; // a column, no longer wanted: moved out

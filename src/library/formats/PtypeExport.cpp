@@ -61,9 +61,9 @@ bool PtypeColumns(QStringList& columns, DbError* err)
     return ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns, err);
 }
 
-// The listed column names as Parttypes spells them, quoted, each name first found among its
-// columns (without regard to case, as the engine finds them). A name that is not a column is
-// refused.
+// The listed column names as Parttypes spells them, quoted, each name found among its columns by
+// the one rule for attribute names (AttrNameKey: A to Z without case, "." as "__", every other
+// letter as it stands, as the engine finds a column). A name that is not a column is refused.
 bool QuotedPtypeColumns(const QStringList& names, QStringList& quoted, DbError* err)
 {
     quoted.clear();
@@ -73,13 +73,8 @@ bool QuotedPtypeColumns(const QStringList& names, QStringList& quoted, DbError* 
     if (!PtypeColumns(columns, err))
         return false;
     for (const QString& name : names) {
-        QString found;
-        for (const QString& c : columns) {
-            if (c.compare(name, Qt::CaseInsensitive) == 0) {
-                found = c;
-                break;
-            }
-        }
+        const qsizetype at = IndexOfAttrName(columns, name);
+        const QString found = at >= 0 ? columns.at(at) : QString();
         if (found.isEmpty()) {
             SetDbError(err, DbError::Refused(QStringLiteral("Parttypes has no column '%1'.").arg(name)));
             return false;

@@ -8,6 +8,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/ServerWriterRace.h"
+#include "support/AttrNamePairs.h"
 #include "support/CommandSteps.h"
 #include "support/GeneratedPartTypes.h"
 #include "support/OtherProgramWrite.h"
@@ -331,6 +332,71 @@ TEST_F(AtonLibraryUpdateTest, AnAttributeSpeltAsARowBesideTheColumnIsThatRow)
                       write ? c.row : QStringLiteral("10%"));
             EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'")), write ? c.column : QStringLiteral("---"));
             EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 2")), QStringLiteral("1"));
+        }
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A record's attribute is the part type's row of its name as the back end tells names apart (the
+// letter case of A to Z aside, "." as "__", every other letter as it stands), in the comparison, the
+// list write and the one-attribute write alike; of two rows of one attribute the one spelt as the
+// name is taken.
+TEST_F(AtonLibraryUpdateTest, AnAttributeIsTheRowTheBackEndTakesForItsNameOnEveryWrite)
+{
+    // The part type's rows, spelling and value, in ID order.
+    const auto rows = [] {
+        QStringList out;
+        QSqlQuery q(adoConn());
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = 6 "
+                                               "ORDER BY ID")));
+        while (q.next())
+            out << q.value(0).toString() + u'=' + q.value(1).toString();
+        return out;
+    };
+    const auto reset = [](const QStringList& held) {
+        ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 6")));
+        for (const QString& row : held)
+            ASSERT_TRUE(RunStatement(adoConn(),
+                                     QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                    "VALUES (6, :n, :v)"),
+                                     {{QStringLiteral(":n"), row.section(u'=', 0, 0)},
+                                      {QStringLiteral(":v"), row.section(u'=', 1)}}));
+    };
+    struct Case {
+        std::string what;
+        QStringList held;   // the rows before
+        QString name;       // the record's attribute, valued "new"
+        QStringList after;  // the rows after a write
+    };
+    QList<Case> cases;
+    for (const AttrNamePair& pair : AttrNamePairs()) {
+        const QString given = QString(pair.given).replace(u'.', QStringLiteral("__"));
+        cases.append({pair.what, {pair.stored + QStringLiteral("=old")}, pair.given,
+                      pair.same ? QStringList{pair.stored + QStringLiteral("=new")}
+                                : QStringList{pair.stored + QStringLiteral("=old"), given + QStringLiteral("=new")}});
+    }
+    cases.append({"the row spelt as the name before an earlier one of another spelling",
+                  {QStringLiteral("value=a"), QStringLiteral("VALUE=b")}, QStringLiteral("VALUE"),
+                  {QStringLiteral("value=a"), QStringLiteral("VALUE=new")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            SCOPED_TRACE("list write");
+            reset(c.held);
+            QList<AtonPartRec> parts{Part(QStringLiteral("K6"), {A(c.name, QStringLiteral("new"))})};
+            QStringList fields{QStringLiteral("Tolerance")};
+            QStringList report, matching;
+            qint32 matches = 0;
+            EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, true,
+                                          matching, false),
+                      1);
+            EXPECT_EQ(rows(), c.after);
+        }
+        {
+            SCOPED_TRACE("one attribute");
+            reset(c.held);
+            EXPECT_TRUE(SetPtypeAttrValue(6, c.name, QStringLiteral("new")));
+            EXPECT_EQ(rows(), c.after);
         }
     }
     EXPECT_EQ(boxes.Count(), 0);

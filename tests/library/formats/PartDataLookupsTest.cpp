@@ -4,6 +4,7 @@
 #include "library/formats/DecalTables.h"
 #include "library/formats/DecalTestSupport.h"
 #include "library/formats/ExportTestSupport.h"
+#include "support/AttrNamePairs.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,47 @@ TEST_F(PartDataLookups, PartAttrValuesTakeColumnsFirstAndLeaveOutEmptyValues)
     AddAttrRow(QStringLiteral("CONN3"), QStringLiteral("Value"), QStringLiteral("from a row"));
     AddAttrRow(QStringLiteral("CONN3"), QStringLiteral("Dash"), QStringLiteral("---"));
     EXPECT_TRUE(GetPartAttrValues({"Value", "Dash"}, QStringLiteral("CONN3")).isEmpty());
+}
+
+// A given name meets a stored column or row by the one rule of the back end: the letter case of A
+// to Z aside and "." as "__", every other letter as it stands.
+TEST_F(PartDataLookups, PartAttrValuesMeetNamesAsTheBackEndTellsThemApart)
+{
+    const QString ptype = QStringLiteral("CONN3");
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        const PairList found{{pair.given.toStdString(), "held"}};
+        // As a row of the part type.
+        AddAttrRow(ptype, pair.stored, QStringLiteral("held"));
+        DbError err;
+        EXPECT_EQ(Pairs(GetPartAttrValues({pair.given}, ptype, &err)), pair.same ? found : PairList{});
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = :id"),
+                                   {{":id", PtypeId(ptype)}}));
+        // As a column of Parttypes.
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("UPDATE Parttypes SET %1 = 'held' WHERE QX_PTypeName = :n")
+                                       .arg(QuoteIdent(pair.stored)),
+                                   {{":n", ptype}}));
+        EXPECT_EQ(Pairs(GetPartAttrValues({pair.given}, ptype, &err)), pair.same ? found : PairList{});
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+    }
+}
+
+// A main-table column without a value for the part type, Null (as a move to the main table leaves
+// it) or "---" (as the loads write it), is an attribute not set alike: a row of another spelling
+// beside it answers only for its own spelling.
+TEST_F(PartDataLookups, AColumnHoldingNullOrDashesIsAnAttributeNotSet)
+{
+    const QString ptype = QStringLiteral("CONN3");
+    AddAttrRow(ptype, QStringLiteral("VALUE"), QStringLiteral("from the row"));
+    for (const QVariant& notSet : {QVariant(), QVariant(QStringLiteral("---"))}) {
+        SCOPED_TRACE(notSet.isNull() ? "Null" : "---");
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("UPDATE Parttypes SET Value = :v WHERE QX_PTypeName = :n"),
+                                   {{":v", notSet}, {":n", ptype}}));
+        EXPECT_EQ(Pairs(GetPartAttrValues({"Value", "value"}, ptype)), PairList{});
+        EXPECT_EQ(Pairs(GetPartAttrValues({"VALUE"}, ptype)), (PairList{{"VALUE", "from the row"}}));
+    }
 }
 
 TEST_F(PartDataLookups, PtypeOrAttrValueFallsBackToAttributeRows)

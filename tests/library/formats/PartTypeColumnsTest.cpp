@@ -6,6 +6,8 @@
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
 #include "library/formats/LoadTestSupport.h"
+#include "library/formats/PtypeRecords.h"
+#include "support/AttrNamePairs.h"
 #include "support/GeneratedPartTypes.h"
 #include "support/RoundTripCount.h"
 #include "support/WriteLockProbe.h"
@@ -45,6 +47,17 @@ TEST(PlanMainTableChanges, ComparesWithoutCaseAndRefusesTheFixedColumns)
         EXPECT_EQ(changes.toRemove, c.toRemove);
         EXPECT_EQ(changes.refused, c.refused);
         EXPECT_EQ(changes.IsEmpty(), c.toAdd.isEmpty() && c.toRemove.isEmpty());
+    }
+}
+
+TEST(PlanMainTableChanges, NamesMeetAsTheBackEndTellsColumnsApart)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        const QString wanted = EncodeAttrName(pair.given);
+        const MainTableChanges changes = PlanMainTableChanges({wanted}, {pair.stored});
+        EXPECT_EQ(changes.toAdd, pair.same ? QStringList() : QStringList{wanted});
+        EXPECT_EQ(changes.toRemove, pair.same ? QStringList() : QStringList{pair.stored});
     }
 }
 
@@ -103,6 +116,36 @@ TEST_F(PartTypeColumns, AColumnOfTheNameInAnotherCaseIsTakenAsItIs)
     ASSERT_TRUE(MoveAttrsToMainTable(adoConn(), {QStringLiteral("Tol")}, nullptr).ok);
     EXPECT_EQ(Declared(QStringLiteral("TOL")), QStringLiteral("VARCHAR(20)"));
     EXPECT_EQ(One(QStringLiteral("SELECT TOL FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("5%"));
+}
+
+// An attribute moves into the column the back end takes for its name: an existing one of its name
+// in another spelling (letter case of A to Z, "." as "__"), else a new column of its own; a column
+// whose name differs by an accented capital ("Höhe" beside "HÖHE") is another attribute, left
+// as it was.
+TEST_F(PartTypeColumns, AnAttributeMovesIntoTheColumnTheBackEndTakesForItsName)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        const QString column = EncodeAttrName(pair.given);
+        ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET %1 = 'old'").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                           "VALUES (3, :n, 'moved')"),
+                            {{QStringLiteral(":n"), column}}));
+        MainTableMoveOptions options;
+        options.dotsAsUnderscores = true;
+        const ColumnChangeResult result = MoveAttrsToMainTable(adoConn(), {pair.given}, nullptr, options);
+        ASSERT_TRUE(result.ok) << result.err.description.toStdString();
+        QStringList columns;
+        ASSERT_TRUE(ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns));
+        EXPECT_EQ(columns.contains(column), !pair.same || column == pair.stored);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT QX_ID, %1 FROM Parttypes ORDER BY QX_ID").arg(QuoteIdent(pair.stored))),
+                  pair.same ? (QStringList{"1|old", "2|old", "3|moved"}) : (QStringList{"1|old", "2|old", "3|old"}));
+        if (!pair.same)
+            EXPECT_EQ(One(QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_ID = 3").arg(QuoteIdent(column))),
+                      QStringLiteral("moved"));
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")), QStringLiteral("0"));
+    }
 }
 
 TEST_F(PartTypeColumns, MovingOutOfTheMainTableLeavesNullAndDashesBehindAndDropsTheColumn)

@@ -3,6 +3,7 @@
 #include "database/IgnoredAttributes.h"
 #include "library/formats/ExportTestSupport.h"
 #include "library/formats/PtypeTestSupport.h"
+#include "support/AttrNamePairs.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,28 @@ TEST_F(PtypeExport, LibraryFileReadsBackAsTheFirstReading)
 }
 
 // An unknown or emptied library is not exported: the PADS library file it would replace stays.
+// A listed column is found as the back end finds it: the letter case of A to Z aside and "." as
+// "__", every other letter as it stands; a name that is no column is refused, nothing read.
+TEST_F(PtypeExport, ListedColumnsAreFoundAsTheBackEndTellsNamesApart)
+{
+    const qint64 id = PtypeId(QStringLiteral("CONN3"));
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("UPDATE Parttypes SET %1 = 'held' WHERE QX_ID = :id").arg(QuoteIdent(pair.stored)),
+                                   {{":id", id}}));
+        DbError err;
+        const QList<NameValueRec> attrs = GetPtypeAttrsForAscii(id, {pair.given}, &err);
+        EXPECT_EQ(err.IsSet(), !pair.same) << err.description.toStdString();
+        const auto held = std::find_if(attrs.cbegin(), attrs.cend(), [](const NameValueRec& a) { return a.Value == QLatin1String("held"); });
+        EXPECT_EQ(held != attrs.cend(), pair.same);
+        if (pair.same) {
+            ASSERT_NE(held, attrs.cend());
+            EXPECT_TRUE(SameAttrName(held->Name, pair.stored)) << held->Name.toStdString();
+        }
+    }
+}
+
 TEST_F(PtypeExport, ALibraryWithoutPartTypesIsNotExported)
 {
     const QString path = FilePath(QStringLiteral("NoLib"));
