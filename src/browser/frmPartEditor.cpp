@@ -137,7 +137,8 @@ bool frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
     // finds) takes its place; Cancel leaves the window as it is, and so does the pick of an entry
     // that the opener makes next (SelectItem).
     const bool another = spe != strSelP || lngPtypeID == 0;
-    const bool held = (another || bHL) && !UnsavedEdits().isEmpty();
+    const bool typed = !UnsavedEdits().isEmpty();
+    const bool held = (another || bHL) && typed;
     if (held && !AskBeforeReplacing(this, QStringLiteral("the part type \"%1\"").arg(spe))) {
         m_keptAtLoad = true;
         emit changed();
@@ -155,7 +156,10 @@ bool frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
         ReportDbError(err, "ShowAttrs");
     }
     ShowEntries(read);
-    if (held && !bHL)
+    // The boxes keep nothing of the part type shown before: what was typed there was saved or
+    // given up at the question, and an entry only picked would otherwise stand in the boxes as a
+    // value typed for this one. A value typed for the part type shown again stays.
+    if (!bHL && (held || !typed))
         ShowNamedEntryOfNewPtype();
     if (bHL) {
         const QString sought = sSea.toLower();
@@ -184,13 +188,13 @@ bool frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
 
 void frmPartEditor::ShowNamedEntryOfNewPtype()
 {
-    // The value typed for the part type shown before was saved or given up at the question: the
-    // value box shows what this part type stores under the name, and nothing when it has no such
-    // entry, so that the value given up does not stand here to be saved into this one.
+    // The value box shows what this part type stores under the name, and nothing when it has no
+    // such entry, so that a value of the part type shown before does not stand here to be saved
+    // into this one.
     bool exact = false;
     const int index = txbAttrNm.isEmpty() ? -1 : FindEntry(txbAttrNm, exact);
     if (index >= 0 && exact) {
-        txbAttrVal = aryAttrs.at(index).Value;
+        txbAttrVal = ValueToShow(aryAttrs.at(index).Name, aryAttrs.at(index).Value);
         return;
     }
     txbAttrNm.clear();

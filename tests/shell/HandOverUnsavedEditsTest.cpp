@@ -376,6 +376,42 @@ INSTANTIATE_TEST_SUITE_P(EveryAnswer, PartEditorLoad,
                          ::testing::Values(Answer::Save, Answer::Discard, Answer::Cancel, Answer::SaveRefused),
                          AnswerParamName);
 
+// An entry only picked (its value as stored) is no value typed: another part type shown takes the
+// boxes without a question, and neither the Exit question nor Save finds the value of the part type
+// shown before, with or without the entry there.
+TEST_F(HandOver, AnEntryOnlyPickedIsNotCarriedToTheNextPartType)
+{
+    auto* editor = static_cast<frmPartEditor*>(PartEditor());
+    editor->txbAttrVal_Change(QStringLiteral("Acme"));
+    ASSERT_TRUE(editor->UnsavedEdits().isEmpty()) << editor->UnsavedEdits().toStdString();
+    EXPECT_TRUE(Exec(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                    "`QX_LIBRARY NAME`) VALUES (2, 'R22K', 'R0603', 'RES', 'LibA'), "
+                                    "(3, 'R33K', 'R0603', 'RES', 'LibA')")));
+    EXPECT_TRUE(Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                    "VALUES (2, 'Maker', 'Zeta')")));
+    EndTheCommand();
+    for (const char* ptype : {"R33K", "R22K"}) {
+        SCOPED_TRACE(ptype);
+        // Maker picked on R10K each time before the next part type is shown.
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        for (int i = 0; i < editor->aryAttrs.size(); ++i)
+            if (editor->aryAttrs.at(i).Name == QLatin1String("Maker"))
+                editor->lstAttrs_Click(i + 1);
+        ASSERT_EQ(editor->txbAttrVal, QStringLiteral("Acme"));
+        EXPECT_TRUE(editor->ShowAttrs(QString::fromLatin1(ptype), false, QString()));
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_TRUE(editor->UnsavedEdits().isEmpty()) << editor->UnsavedEdits().toStdString();
+        EXPECT_TRUE(editor->SaveUnsavedEdits());
+    }
+    EXPECT_EQ(editor->txbAttrNm, QStringLiteral("Maker"));
+    EXPECT_EQ(editor->txbAttrVal, QStringLiteral("Zeta"));
+    editor->ShowAttrs(QStringLiteral("R33K"), false, QString());
+    EXPECT_TRUE(editor->txbAttrNm.isEmpty());
+    EXPECT_TRUE(editor->txbAttrVal.isEmpty());
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(MakerStored(), QStringLiteral("Acme|Zeta"));
+}
+
 // ---- the Template Settings window's load
 
 class TemplateSettingsLoad : public HandOver, public ::testing::WithParamInterface<Answer> {
