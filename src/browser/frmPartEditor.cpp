@@ -156,11 +156,13 @@ bool frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
         ReportDbError(err, "ShowAttrs");
     }
     ShowEntries(read);
-    // The boxes keep nothing of the part type shown before: what was typed there was saved or
-    // given up at the question, and an entry only picked would otherwise stand in the boxes as a
-    // value typed for this one. A value typed for the part type shown again stays.
-    if (!bHL && (held || !typed))
+    // The value box keeps nothing of the part type shown before: what was typed there was saved or
+    // given up at the question, and the value of an entry only picked would otherwise stand in the
+    // box as a value typed for this one. A value typed for the part type shown again stays.
+    if (!bHL && held)
         ShowNamedEntryOfNewPtype();
+    else if (!bHL && !typed)
+        ShowStoredValueOfNamedEntry();
     if (bHL) {
         const QString sought = sSea.toLower();
         int found = -1;
@@ -199,6 +201,18 @@ void frmPartEditor::ShowNamedEntryOfNewPtype()
     }
     txbAttrNm.clear();
     txbAttrVal.clear();
+}
+
+void frmPartEditor::ShowStoredValueOfNamedEntry()
+{
+    // The name box stays; the value box shows what this part type stores under that name, and
+    // nothing when it has no entry of exactly that name. A name that would then still read as an
+    // edit (another spelling of an entry) goes too.
+    bool exact = false;
+    const int index = txbAttrNm.isEmpty() ? -1 : FindEntry(txbAttrNm, exact);
+    txbAttrVal = index >= 0 && exact ? ValueToShow(aryAttrs.at(index).Name, aryAttrs.at(index).Value) : QString();
+    if (!UnsavedEdits().isEmpty())
+        txbAttrNm.clear();
 }
 
 void frmPartEditor::ShowEntries(const PtypeEntries& read)

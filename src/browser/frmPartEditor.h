@@ -178,6 +178,9 @@ private:
     // After another part type was shown over a value saved or given up: the boxes' entry name with
     // its value stored in this one, or empty boxes.
     void ShowNamedEntryOfNewPtype();
+    // After another part type is shown with nothing typed: the value box as this one stores the
+    // name in the name box.
+    void ShowStoredValueOfNamedEntry();
     // The entries read (none when the part type has no row) into the state and the list.
     void ShowEntries(const PtypeEntries& read);
     // Shows the part type stored under that QX_ID; false when it has no row or the read failed.

@@ -377,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(EveryAnswer, PartEditorLoad,
                          AnswerParamName);
 
 // An entry only picked (its value as stored) is no value typed: another part type shown takes the
-// boxes without a question, and neither the Exit question nor Save finds the value of the part type
-// shown before, with or without the entry there.
+// value box without a question, and the Exit question finds no value there: nothing of the part type
+// shown before is held for this one, with or without the entry there.
 TEST_F(HandOver, AnEntryOnlyPickedIsNotCarriedToTheNextPartType)
 {
     auto* editor = static_cast<frmPartEditor*>(PartEditor());
@@ -401,13 +401,12 @@ TEST_F(HandOver, AnEntryOnlyPickedIsNotCarriedToTheNextPartType)
         EXPECT_TRUE(editor->ShowAttrs(QString::fromLatin1(ptype), false, QString()));
         EXPECT_EQ(boxes.Count(), 0);
         EXPECT_TRUE(editor->UnsavedEdits().isEmpty()) << editor->UnsavedEdits().toStdString();
-        EXPECT_TRUE(editor->SaveUnsavedEdits());
+        // The name box stays; the value is this part type's own.
+        EXPECT_EQ(editor->txbAttrNm, QStringLiteral("Maker"));
+        EXPECT_EQ(editor->txbAttrVal, QString::fromLatin1(ptype == QLatin1String("R22K") ? "Zeta" : ""));
     }
-    EXPECT_EQ(editor->txbAttrNm, QStringLiteral("Maker"));
-    EXPECT_EQ(editor->txbAttrVal, QStringLiteral("Zeta"));
-    editor->ShowAttrs(QStringLiteral("R33K"), false, QString());
-    EXPECT_TRUE(editor->txbAttrNm.isEmpty());
-    EXPECT_TRUE(editor->txbAttrVal.isEmpty());
+    // A save of R22K's entry as shown stores nothing new.
+    EXPECT_TRUE(editor->SaveUnsavedEdits());
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(MakerStored(), QStringLiteral("Acme|Zeta"));
 }
