@@ -1,5 +1,6 @@
 #include "browser/PartSearchQuery.h"
 
+#include "database/SqlDialect.h"
 #include "library/formats/AbsValue.h"
 
 #include <QSqlQuery>
@@ -17,7 +18,6 @@ const QString kNoColumnTitle = QStringLiteral("No selected column");
 
 const QString kSelectFamilyRows = QStringLiteral(
     "SELECT FieldNm, TableNm FROM tblBrowserPrefs WHERE LogicFamily = :lf ORDER BY \"Order\", pID");
-const QString kAttributeExists = QStringLiteral("SELECT 1 FROM QX_Attributes WHERE AttributeName = :a LIMIT 1");
 const QString kFamilyOfPtype =
     QStringLiteral("SELECT QX_LogicFamily FROM Parttypes WHERE QX_PTypeName = :p ORDER BY QX_ID LIMIT 1");
 // A part type without a value holds -1 or Null; both read through the value's index.
@@ -62,21 +62,20 @@ void AddCrosstabName(PartColumnSet& set, const QString& name)
 }
 
 // The crosstab at the head of the statement; the names are bound, the aliases quoted. Each column
-// is the value of the part type's last row of that name (highest rowid; the NOCASE column compares
-// the names), one seek per part type and column in the QX_Attributes index on (ID_Parttype,
+// is the value of the part type's last row of that name (highest rowid; names meet by
+// SameNameKeyEquals, which keeps a server on the whole index), one seek per part type and column in the QX_Attributes index on (ID_Parttype,
 // AttributeName), whose entries of one name are in rowid order, and one read of that row. The
 // engine folds this expression into the outer statement, so the values are read for the part types
 // the conditions keep and never for the whole library.
-QString CrosstabHead(const QStringList& names, QVariantMap& values)
+QString CrosstabHead(const QSqlDatabase& db, const QStringList& names, QVariantMap& values)
 {
     QStringList columns;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString key = QStringLiteral(":c%1").arg(i);
         values.insert(key, names[i]);
         columns << QStringLiteral("(SELECT AttributeValue FROM QX_Attributes WHERE QX_Attributes.ID_Parttype = "
-                                  "xp.QX_ID AND QX_Attributes.AttributeName = %1 ORDER BY QX_Attributes.rowid DESC "
-                                  "LIMIT 1) AS %2")
-                       .arg(key, QuoteIdent(names[i]));
+                                  "xp.QX_ID AND %1 ORDER BY QX_Attributes.rowid DESC LIMIT 1) AS %2")
+                       .arg(SameNameKeyEquals(db, QStringLiteral("QX_Attributes.AttributeName"), key), QuoteIdent(names[i]));
     }
     return QStringLiteral("WITH qryAttrsCrosstab AS (SELECT xp.QX_ID AS ID_Parttype, ") + columns.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM Parttypes AS xp) ");
@@ -129,7 +128,11 @@ bool FldExist(const QSqlDatabase& db, const QString& table, const QString& field
     if (plainTable.compare(kCrosstabName, Qt::CaseInsensitive) == 0) {
         bool found = false;
         DbError err;
-        QueryScalar(db, kAttributeExists, {{QStringLiteral(":a"), name}}, &found, &err);
+        // Searched over every part type: the name is the key of the lookup.
+        QueryScalar(db,
+                    QStringLiteral("SELECT 1 FROM QX_Attributes WHERE %1 LIMIT 1")
+                        .arg(SameNameKeyEquals(db, QStringLiteral("AttributeName"), QStringLiteral(":a"))),
+                    {{QStringLiteral(":a"), name}}, &found, &err);
         return found && !err.IsSet();
     }
     if (SchemaObjectType(db, plainTable).isEmpty())
@@ -337,7 +340,7 @@ bool BuildSearchStatement(const QSqlDatabase& db, const PartSearchInputs& inputs
 
     QString sql;
     if (crosstab)
-        sql = CrosstabHead(columns.crosstabNames, values);
+        sql = CrosstabHead(db, columns.crosstabNames, values);
     sql += QStringLiteral("SELECT ") + columns.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM Parttypes");
     if (crosstab)
         sql += QStringLiteral(" LEFT JOIN qryAttrsCrosstab ON Parttypes.QX_ID = qryAttrsCrosstab.ID_Parttype");

@@ -5,6 +5,7 @@
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -49,8 +50,9 @@ bool ReadPtypeAttr(const QString& ptypeName, const QString& attrName, QString& v
     if (!found || err.IsSet() || id.toLongLong() <= 0)
         return false;
     const QVariant v = QueryScalar(adoConn(),
-                                   QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND "
-                                                  "AttributeName = :name ORDER BY ID LIMIT 1"),
+                                   QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND %1 "
+                                                  "ORDER BY ID LIMIT 1")
+                                       .arg(SameNameEquals(adoConn(), QStringLiteral("AttributeName"), kName)),
                                    {{QStringLiteral(":id"), id}, {kName, attrName}}, &found, &err);
     if (!found || err.IsSet() || v.isNull() || v.toString().isEmpty())
         return false;

@@ -110,6 +110,13 @@ QString SameNameEquals(const QSqlDatabase& db, const QString& lhs, const QString
     return folded(lhs) + QStringLiteral(" = ") + folded(rhs);
 }
 
+QString SameNameKeyEquals(const QSqlDatabase& db, const QString& column, const QString& rhs)
+{
+    if (!OnServer(db))
+        return SameNameEquals(db, column, rhs);
+    return QStringLiteral("(%1 = %2 AND %3)").arg(column, rhs, SameNameEquals(db, column, rhs));
+}
+
 QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs)
 {
     if (OnServer(db))

@@ -78,6 +78,11 @@ QString CaseBlindEquals(const QSqlDatabase& db, const QString& lhs, const QStrin
 // just that; a server's citext folds every letter ("HÖHE" = "Höhe"), so there A to Z are folded
 // alone and the rest compared exactly.
 QString SameNameEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
+// The same for a lookup whose main key is the name column `column` (a search over every part type
+// by an attribute name): on a server the column's own equality comes first, so that its index
+// still narrows the rows, and the rule sifts what that equality found (which the rule's rows all
+// are). A lookup narrowed by another indexed key first takes SameNameEquals.
+QString SameNameKeyEquals(const QSqlDatabase& db, const QString& column, const QString& rhs);
 // `lhs = rhs`, compared with case (SQLite: COLLATE BINARY), even on case-blind columns.
 QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
 // `expr` as an ORDER BY term that sorts without case.

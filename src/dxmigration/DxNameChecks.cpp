@@ -35,7 +35,9 @@ QString PartNumberColumn()
 bool PartNumberRowsExist(DbError* err)
 {
     bool found = false;
-    QueryScalar(adoConn(), QStringLiteral("SELECT ID_Parttype FROM QX_Attributes WHERE AttributeName = :name"),
+    QueryScalar(adoConn(),
+                QStringLiteral("SELECT ID_Parttype FROM QX_Attributes WHERE %1")
+                    .arg(SameNameKeyEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":name"))),
                 {{QStringLiteral(":name"), kPartNumber}}, &found, err);
     return found;
 }
@@ -171,7 +173,8 @@ bool CollectLibsWithPartNumberAttribute(bool inMainTable, QStringList& libraries
             return false;
     } else if (!RunQuery(rows,
                          QStringLiteral("SELECT p.\"QX_LIBRARY NAME\" FROM Parttypes p INNER JOIN QX_Attributes a "
-                                        "ON p.QX_ID = a.ID_Parttype WHERE a.AttributeName = :name ORDER BY p.QX_ID"),
+                                        "ON p.QX_ID = a.ID_Parttype WHERE %1 ORDER BY p.QX_ID")
+                             .arg(SameNameKeyEquals(adoConn(), QStringLiteral("a.AttributeName"), QStringLiteral(":name"))),
                          {{QStringLiteral(":name"), kPartNumber}}, err)) {
         return false;
     }
@@ -205,8 +208,10 @@ PnumRename RenamePnumAttribute(const QString& newName)
     // A part type that has both would end with two rows of one name.
     bool clash = false;
     QueryScalar(db,
-                QStringLiteral("SELECT a.ID_Parttype FROM QX_Attributes a WHERE a.AttributeName = :new AND a.ID_Parttype IN "
-                               "(SELECT ID_Parttype FROM QX_Attributes WHERE AttributeName = :old)"),
+                QStringLiteral("SELECT a.ID_Parttype FROM QX_Attributes a WHERE %1 AND a.ID_Parttype IN "
+                               "(SELECT ID_Parttype FROM QX_Attributes WHERE %2)")
+                    .arg(SameNameKeyEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral(":new")),
+                         SameNameKeyEquals(db, QStringLiteral("AttributeName"), QStringLiteral(":old"))),
                 {{QStringLiteral(":new"), newName}, {QStringLiteral(":old"), kPartNumber}}, &clash, &err);
     if (err.IsSet())
         return failure();
@@ -214,7 +219,9 @@ PnumRename RenamePnumAttribute(const QString& newName)
         return {false, QStringLiteral("The attribute name '%1' is already in use on a part type that has 'Part Number'. "
                                       "Nothing was renamed.")
                            .arg(newName)};
-    if (!RunStatement(db, QStringLiteral("UPDATE QX_Attributes SET AttributeName = :new WHERE AttributeName = :old"),
+    if (!RunStatement(db,
+                      QStringLiteral("UPDATE QX_Attributes SET AttributeName = :new WHERE %1")
+                          .arg(SameNameKeyEquals(db, QStringLiteral("AttributeName"), QStringLiteral(":old"))),
                       {{QStringLiteral(":new"), newName}, {QStringLiteral(":old"), kPartNumber}}, &err)
         || !transaction.Commit(&err))
         return failure();

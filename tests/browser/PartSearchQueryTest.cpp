@@ -4,6 +4,8 @@
 #include "browser/PartSearchQuery.h"
 
 #include "database/SqlHelpers.h"
+#include "library/formats/PtypeRecords.h"
+#include "support/AttrNamePairs.h"
 #include "support/TempBackend.h"
 
 #include <QLocale>
@@ -311,6 +313,39 @@ TEST_F(PartSearch, LookupsAnswerForColumnsAttributesAndPartTypes)
     EXPECT_FALSE(FldExist(backend.Db(), QStringLiteral("NoTable"), QStringLiteral("x")));
     EXPECT_EQ(GetLogicFamilyOfPtype(backend.Db(), QStringLiteral("r10k")), QStringLiteral("RES"));
     EXPECT_EQ(GetLogicFamilyOfPtype(backend.Db(), QStringLiteral("o'k")), QString());
+}
+
+// An attribute column of the search is there, and shows a part type's row, for the names the back
+// end takes for one (letter case of A to Z aside, "." as "__"): "HÖHE" finds no row "Höhe".
+TEST_F(PartSearch, AttributeColumnsMeetTheRowsNamesByTheOneRule)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        const QString given = EncodeAttrName(pair.given);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                "VALUES (8, :n, 'held')"),
+                                 {{QStringLiteral(":n"), pair.stored}}));
+        EXPECT_EQ(FldExist(backend.Db(), QStringLiteral("qryAttrsCrosstab"), given), pair.same);
+        // With a row of the given name on another part type the column is there either way.
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                "VALUES (9, :n, 'own')"),
+                                 {{QStringLiteral(":n"), given}}));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, \"Order\") "
+                                                "VALUES ('UND', 'Parttypes', 'Parttype', 0), ('UND', 'QX_Attributes', :f, 1)"),
+                                 {{QStringLiteral(":f"), given}}));
+        Search(PartSearchInputs{}, {}, QStringLiteral("UND"));
+        const int column = static_cast<int>(last.columns.indexOf(given));
+        ASSERT_GE(column, 0) << last.columns.join(u',').toStdString();
+        QStringList values;
+        for (const QStringList& row : last.rows)
+            if (row.value(1) == QStringLiteral("X4_23") || row.value(1) == QStringLiteral("X5_17"))
+                values << row.value(1) + u'=' + row.value(column);
+        values.sort();
+        EXPECT_EQ(values, (QStringList{pair.same ? QStringLiteral("X4_23=held") : QStringLiteral("X4_23="),
+                                       QStringLiteral("X5_17=own")}));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype IN (8, 9)")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM tblBrowserPrefs")));
+    }
 }
 
 // A filter on a number column compares its text, and a backslash is a character like any other,

@@ -10,6 +10,8 @@
 #include "common/Folders.h"
 #include "dxmigration/IllegalChars.h"
 #include "dxmigration/frmDxSettings.h"
+#include "library/formats/PtypeRecords.h"
+#include "support/AttrNamePairs.h"
 #include "support/CodePageScope.h"
 #include "support/ForeignKeyChecks.h"
 #include "support/RoundTripCount.h"
@@ -247,6 +249,23 @@ TEST_F(DxNameChecksWindow, PartNumberRowsAreRenamedUnlessTheNewNameIsTaken)
     form->cmdCheckLegalSideattrs_Click();
     EXPECT_EQ(AttrNames(p1), (QStringList{QStringLiteral("PartNo"), QStringLiteral("Mfr PN")}));
     EXPECT_EQ(AttrNames(p2), QStringList{QStringLiteral("PartNo")});
+}
+
+// The new name is taken when the part type holds a row the back end takes for it (letter case of A
+// to Z aside, "." as "__"): "HÖHE" may stand beside "Höhe".
+TEST_F(DxNameChecksWindow, TheRenameFindsTheNewNameTakenByTheOneRule)
+{
+    const qint64 p1 = PartType(QStringLiteral("P1"), QStringLiteral("libA"));
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        Attr(p1, QStringLiteral("Part Number"));
+        Attr(p1, pair.stored);
+        const QString given = EncodeAttrName(pair.given);
+        const PnumRename rename = RenamePnumAttribute(given);
+        EXPECT_EQ(rename.done, !pair.same) << rename.message.toStdString();
+        EXPECT_EQ(AttrNames(p1), (QStringList{pair.same ? QStringLiteral("Part Number") : given, pair.stored}));
+        Exec(QStringLiteral("DELETE FROM QX_Attributes"));
+    }
 }
 
 TEST_F(DxNameChecksWindow, TheCharacterScanReportsNamesWithIllegalCharacters)

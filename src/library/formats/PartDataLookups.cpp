@@ -4,6 +4,7 @@
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QRegularExpression>
@@ -384,8 +385,8 @@ bool GetAttrValueByID(qint64 ptypeId, const QString& attrName, QString& value)
     bool found = false;
     DbError failure;
     const QVariant v = FirstValue(
-        QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :attr "
-                       "ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND %1 ORDER BY ID LIMIT 1")
+            .arg(SameNameEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":attr"))),
         {{QStringLiteral(":id"), ptypeId}, {QStringLiteral(":attr"), attrName}}, found, &failure);
     if (!found || failure.IsSet() || v.isNull())
         return false;

@@ -77,7 +77,9 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
     } else {
         // The part type's first row of the attribute, as GetAttrValueForPtypeID reads it.
         const QString firstRow = QStringLiteral("(SELECT a.%1 FROM QX_Attributes a WHERE a.ID_Parttype = Parttypes.QX_ID "
-                                                "AND a.AttributeName = :attr ORDER BY a.ID LIMIT 1)");
+                                                "AND ")
+                                 + SameNameEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral(":attr"))
+                                 + QStringLiteral(" ORDER BY a.ID LIMIT 1)");
         sql += QStringLiteral(", ") + firstRow.arg(QStringLiteral("ID")) + QStringLiteral(", ")
                + firstRow.arg(QStringLiteral("AttributeValue"));
     }
@@ -160,8 +162,8 @@ bool GetAttrValueForPtypeID(const QString& attrName, QString& value, qint64 ptyp
     bool found = false;
     const QVariant v = QueryScalar(
         adoConn(),
-        QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :attr "
-                       "ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND %1 ORDER BY ID LIMIT 1")
+            .arg(SameNameEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":attr"))),
         {{QStringLiteral(":id"), ptypeId}, {QStringLiteral(":attr"), attrName}}, &found, err);
     if (!found)
         return false;

@@ -8,6 +8,7 @@
 #include "database/ColumnLists.h"
 #include "database/IgnoreLists.h"
 #include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PtypeExport.h"
 #include "library/formats/PtypeRecords.h"
@@ -309,8 +310,8 @@ bool ReadPtypeAttrValue(const QString& ptypeName, const QString& attrName, QStri
         return false;
     QSqlQuery q(adoConn());
     if (!OpenOnShared(q,
-                      QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :attr "
-                                     "ORDER BY ID LIMIT 1"),
+                      QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND %1 ORDER BY ID LIMIT 1")
+                          .arg(SameNameEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":attr"))),
                       {{QStringLiteral(":id"), qxId}, {QStringLiteral(":attr"), attrName}}, err)
         || !q.next())
         return false;

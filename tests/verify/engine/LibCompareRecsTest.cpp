@@ -2,6 +2,8 @@
 
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PtypeRecords.h"
+#include "support/AttrNamePairs.h"
 #include "support/GeneratedPartTypes.h"
 #include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
@@ -233,6 +235,24 @@ TEST_F(LibCompareRecs, SingleValueReads)
         EXPECT_EQ(found, c.found) << c.what;
         EXPECT_EQ(value.toStdString(), c.value) << c.what;
         EXPECT_FALSE(err.IsSet()) << c.what << ": " << err.description.toStdString();
+    }
+}
+
+// An attribute row answers for a name as the back end tells names apart (letter case of A to Z
+// aside, "." as "__"): "HÖHE" reads no row "Höhe".
+TEST_F(LibCompareRecs, AnAttributeRowAnswersForItsNameByTheOneRule)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                  "SELECT QX_ID, :n, 'held' FROM Parttypes WHERE QX_PTypeName = 'RES-0805'"),
+                                   {{QStringLiteral(":n"), pair.stored}}));
+        QString value = QStringLiteral("unchanged");
+        DbError err;
+        EXPECT_EQ(ReadPtypeAttrValue(QStringLiteral("RES-0805"), EncodeAttrName(pair.given), value, &err), pair.same);
+        EXPECT_EQ(value, pair.same ? QStringLiteral("held") : QStringLiteral("unchanged"));
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeValue = 'held'")));
     }
 }
 
