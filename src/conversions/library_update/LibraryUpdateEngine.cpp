@@ -311,7 +311,7 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
     }
     QStringList names;
     int count = 0;
-    if (GetDistinctAttrNamesUnsorted(names, count) && IsStrInArrNoCase(indexAttr, names))
+    if (GetDistinctAttrNamesUnsorted(names, count) && IndexOfAttrName(names, indexAttr) >= 0)
         MsgBox(QStringLiteral("Index attribute is not in the main table. Please fix and retry."));
     else
         MsgBox(QStringLiteral("No index attribute '") + indexAttr + QStringLiteral("' found in loaded library."));
