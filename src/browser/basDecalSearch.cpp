@@ -270,11 +270,21 @@ QStringList PtypesUsingDecal(const QString& decal, DbError* err)
                        {{QStringLiteral(":d"), decal}}, err);
 }
 
+namespace {
+
+// A part type is drawn through the decal its list names first (the whole list, or its first element
+// before ':'); the places :d1, :d2 and :d3 each take the decal.
+QString DrawnThroughDecal()
+{
+    return QStringLiteral("lower(QX_DECAL) = lower(:d1) OR substr(lower(QX_DECAL), 1, length(:d2) + 1) = lower(:d3) || ':'");
+}
+
+} // namespace
+
 QString FindPtypeForDecalPicture(const QString& decal, DbError* err)
 {
     const QStringList names = FirstColumn(
-        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE lower(QX_DECAL) = lower(:d1) "
-                       "OR substr(lower(QX_DECAL), 1, length(:d2) + 1) = lower(:d3) || ':' ORDER BY rowid LIMIT 1"),
+        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE %1 ORDER BY rowid LIMIT 1").arg(DrawnThroughDecal()),
         {{QStringLiteral(":d1"), decal}, {QStringLiteral(":d2"), decal}, {QStringLiteral(":d3"), decal}}, err);
     return names.value(0);
 }
@@ -282,9 +292,8 @@ QString FindPtypeForDecalPicture(const QString& decal, DbError* err)
 bool PtypeDrawsDecal(const QString& partType, const QString& decal, DbError* err)
 {
     const QStringList names = FirstColumn(
-        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE lower(QX_PTypeName) = lower(:p) AND "
-                       "(lower(QX_DECAL) = lower(:d1) OR substr(lower(QX_DECAL), 1, length(:d2) + 1) = lower(:d3) || ':') "
-                       "LIMIT 1"),
+        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE lower(QX_PTypeName) = lower(:p) AND (%1) LIMIT 1")
+            .arg(DrawnThroughDecal()),
         {{QStringLiteral(":p"), partType}, {QStringLiteral(":d1"), decal}, {QStringLiteral(":d2"), decal},
          {QStringLiteral(":d3"), decal}},
         err);
