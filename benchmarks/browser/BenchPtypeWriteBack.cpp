@@ -9,8 +9,10 @@
 // ends and the libraries are made once per size, outside the timed region.
 //
 // With KORVANE_BENCH_PG naming a server (ServerDatabase.h), a member's write-back of 3,000 part
-// types through a relay that adds 5 ms to each round trip, beside the same write-back direct.
+// types through a relay that adds 5 ms to each round trip, beside the same write-back direct; and
+// the same of a command of a few statements, Copy as New of one part type.
 
+#include "browser/basPtypeCopy.h"
 #include "browser/basSavePtype.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
@@ -373,6 +375,71 @@ void BM_ServerWriteBackThroughDelayingRelay(benchmark::State& state)
     WriteBackAlongAPath(state, std::chrono::milliseconds(5));
 }
 BENCHMARK(BM_ServerWriteBackThroughDelayingRelay)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Copy as New of one part type of a back end of 100 on a server reached through a relay that adds
+// `added` to each round trip (none: the direct path): a command of a few statements, whose time on
+// a slow link is its round trips ("round_trips", each copy's).
+void CopyAsNewAlongAPath(benchmark::State& state, std::chrono::microseconds added)
+{
+    constexpr int n = 100;
+    if (bench::AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    ServerAddress server;
+    QString error;
+    if (!ParseServerAddress(bench::AdminAddress(), server, &error)) {
+        SkipWith(state, error);
+        return;
+    }
+    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, added);
+    if (relay.Port() == 0) {
+        state.SkipWithError("the relay could not listen");
+        return;
+    }
+    if (ServerBackendThrough(relay, n, &error).isEmpty()) {
+        SkipWith(state, error);
+        bench::DropServerDatabase();
+        return;
+    }
+    {
+        // The fill's prepared rows gave their keys themselves: the counter is moved past them as
+        // a statement of the program's moves it.
+        SqlTransaction tx(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
+        if (!tx.IsActive() || !RunStatement(adoConn(), QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, "
+                                                                      "\"QX_LIBRARY NAME\") VALUES (:id, 'PTX', 'lib0')"),
+                                            {{QStringLiteral(":id"), n + 1}})
+            || !tx.Commit()) {
+            state.SkipWithError("could not fill the back end");
+            bench::DropServerDatabase();
+            return;
+        }
+    }
+    long long roundTrips = 0;
+    for (auto _ : state) {
+        const long long at = relay.RoundTrips();
+        QString newName;
+        DbError err;
+        const CopyOutcome copied = CopyPtypeAsNew(1, QStringLiteral("PT0"), newName, nullptr, &err);
+        roundTrips += relay.RoundTrips() - at;
+        if (copied != CopyOutcome::Copied) {
+            SkipWith(state, QStringLiteral("the part type was not copied: ") + err.description);
+            break;
+        }
+    }
+    bench::DropServerDatabase();
+    if (state.iterations() > 0)
+        state.counters["round_trips"] = benchmark::Counter(double(roundTrips) / double(state.iterations()));
+}
+
+void BM_ServerCopyAsNewDirect(benchmark::State& state) { CopyAsNewAlongAPath(state, std::chrono::microseconds(0)); }
+BENCHMARK(BM_ServerCopyAsNewDirect)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ServerCopyAsNewThroughDelayingRelay(benchmark::State& state)
+{
+    CopyAsNewAlongAPath(state, std::chrono::milliseconds(5));
+}
+BENCHMARK(BM_ServerCopyAsNewThroughDelayingRelay)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace korvane

@@ -39,11 +39,10 @@ QString ServerText(const char* text)
     return QString::fromUtf8(text ? text : "").trimmed();
 }
 
-DbError ServerResultError(PGconn* conn, const PGresult* result, const QString& driverText)
+QSqlError ServerResultSqlError(PGconn* conn, const PGresult* result, const QString& driverText)
 {
     if (!result || !PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
-        return DbError::From(QSqlError(driverText, ServerText(conn ? PQerrorMessage(conn) : nullptr),
-                                       QSqlError::StatementError));
+        return QSqlError(driverText, ServerText(conn ? PQerrorMessage(conn) : nullptr), QSqlError::StatementError);
     const QString state = ServerText(PQresultErrorField(result, PG_DIAG_SQLSTATE));
     QString message = QStringLiteral("ERROR:  ") + ServerText(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
     if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
@@ -51,7 +50,12 @@ DbError ServerResultError(PGconn* conn, const PGresult* result, const QString& d
     if (const char* hint = PQresultErrorField(result, PG_DIAG_MESSAGE_HINT))
         message += QStringLiteral("\nHINT:  ") + ServerText(hint);
     message += QStringLiteral("\n(%1)").arg(state);
-    return DbError::From(QSqlError(driverText, message, QSqlError::StatementError, state));
+    return QSqlError(driverText, message, QSqlError::StatementError, state);
+}
+
+DbError ServerResultError(PGconn* conn, const PGresult* result, const QString& driverText)
+{
+    return DbError::From(ServerResultSqlError(conn, result, driverText));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 struct pg_conn;
 struct pg_result;
 class QSqlDriver;
+class QSqlError;
 
 namespace korvane {
 
@@ -45,6 +46,8 @@ QString ServerText(const char* text);
 // the handle and changes nothing: whether the failure is the connection's loss is ServerFailure's
 // (ConnectionLoss.h) to say, once nothing more is read through the handle.
 DbError ServerResultError(pg_conn* conn, const pg_result* result, const QString& driverText);
+// The same error as the QSqlError a query gives for it.
+QSqlError ServerResultSqlError(pg_conn* conn, const pg_result* result, const QString& driverText);
 
 QMap<QString, QString> ServerConnectionOptions(const QSqlDatabase& db);
 // The server's version as server_version_num counts it (150008 for 15.8), as the server reported it

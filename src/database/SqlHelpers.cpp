@@ -3,6 +3,7 @@
 #include "database/BackendCodePageScopes.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
+#include "database/ServerResult.h"
 #include "database/ServerSession.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
@@ -199,6 +200,18 @@ bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* e
     return true;
 }
 
+namespace {
+
+// Prepares `sql` on `query` as a statement sent with its values in one round trip (ServerResult.h):
+// `checkNow` asks the server to read it at once, for a statement run later or many times.
+bool PrepareOnServer(QSqlQuery& query, const QString& sql, bool checkNow)
+{
+    SendWithValuesInOneTrip(query, checkNow);
+    return query.prepare(sql);
+}
+
+} // namespace
+
 bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
 {
     if (RefusedWhileWaiting(query.driver(), err) || (query.driver() && PreparedWriteRefused(query, sql, err)))
@@ -226,7 +239,7 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
             const QStringList statements = ServerStatements(query.driver(), sql, &refusal);
             if (!refusal.isEmpty())
                 failure = DbError::Refused(refusal);
-            else if (!statements.isEmpty() && query.prepare(statements.first()))
+            else if (!statements.isEmpty() && PrepareOnServer(query, statements.first(), true))
                 return true;
             else {
                 ForgetNamesAfter(query);
@@ -292,7 +305,8 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
             SetDbError(err, QueryFailure(query));
             return false;
         }
-    } else if (statements.isEmpty() || !query.prepare(statements.takeFirst())) {
+    } else if (statements.isEmpty() ||
+               !(server ? PrepareOnServer(query, statements.takeFirst(), false) : query.prepare(statements.takeFirst()))) {
         ForgetNamesAfter(query);
         SetDbError(err, QueryFailure(query));
         return false;

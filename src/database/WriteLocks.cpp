@@ -5,6 +5,7 @@
 #include "database/ConnectionState.h"
 #include "database/LockHolderLookup.h"
 #include "database/ServerRequest.h"
+#include "database/ServerResult.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/WriteScopeCheck.h"
@@ -116,6 +117,7 @@ bool Exec(const QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVaria
         return false;
     }
     q = QSqlQuery(db);
+    SendWithValuesInOneTrip(q);
     bool ok = q.prepare(sql);
     if (ok) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)

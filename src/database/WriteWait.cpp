@@ -5,6 +5,7 @@
 #include "common/WaitNotice.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
+#include "database/ServerResult.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 
@@ -155,6 +156,8 @@ bool RunAsWritten(QSqlQuery& q, const QString& sql, const QVariantMap& values, D
 {
     if (RefusedWhileWaiting(q.driver(), err))
         return false;
+    if (!values.isEmpty())
+        SendWithValuesInOneTrip(q);
     bool ran = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
     if (ran && !values.isEmpty()) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
