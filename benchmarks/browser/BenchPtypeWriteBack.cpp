@@ -311,27 +311,39 @@ QString ServerBackendThrough(const test::DelayingRelay& relay, int n, QString* e
     return through;
 }
 
-// The write-back of every part type of a server back end reached through a relay that adds
-// `added` to each round trip (none: the direct path); the round trips it made ("round_trips").
-void WriteBackAlongAPath(benchmark::State& state, std::chrono::microseconds added)
+// The relay to the benchmarks' server that adds `added` to each round trip; every path goes
+// through one, the direct one adding nothing, so that two paths differ by the added time alone.
+// Null, the benchmark skipped, when there is no server or the relay cannot listen.
+std::unique_ptr<test::DelayingRelay> RelayToTheServer(benchmark::State& state, std::chrono::microseconds added)
 {
-    const int n = int(state.range(0));
     if (bench::AdminAddress().isEmpty()) {
         state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
-        return;
+        return nullptr;
     }
     ServerAddress server;
     QString error;
     if (!ParseServerAddress(bench::AdminAddress(), server, &error)) {
         SkipWith(state, error);
-        return;
+        return nullptr;
     }
-    // Every path goes through a relay, the direct one adding nothing: the two differ by the added time alone.
-    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, added);
-    if (relay.Port() == 0) {
+    auto relay = std::make_unique<test::DelayingRelay>(server.host, server.port > 0 ? server.port : 5432, added);
+    if (relay->Port() == 0) {
         state.SkipWithError("the relay could not listen");
-        return;
+        return nullptr;
     }
+    return relay;
+}
+
+// The write-back of every part type of a server back end reached through a relay that adds
+// `added` to each round trip (none: the direct path); the round trips it made ("round_trips").
+void WriteBackAlongAPath(benchmark::State& state, std::chrono::microseconds added)
+{
+    const int n = int(state.range(0));
+    const std::unique_ptr<test::DelayingRelay> relayed = RelayToTheServer(state, added);
+    if (!relayed)
+        return;
+    const test::DelayingRelay& relay = *relayed;
+    QString error;
     Pads* pads = StartPads(n);
     if (!pads || ServerBackendThrough(relay, n, &error).isEmpty()) {
         SkipWith(state, pads ? error : QStringLiteral("could not start PADS Logic"));
@@ -382,21 +394,11 @@ BENCHMARK(BM_ServerWriteBackThroughDelayingRelay)->Arg(3000)->Unit(benchmark::kM
 void CopyAsNewAlongAPath(benchmark::State& state, std::chrono::microseconds added)
 {
     constexpr int n = 100;
-    if (bench::AdminAddress().isEmpty()) {
-        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+    const std::unique_ptr<test::DelayingRelay> relayed = RelayToTheServer(state, added);
+    if (!relayed)
         return;
-    }
-    ServerAddress server;
+    const test::DelayingRelay& relay = *relayed;
     QString error;
-    if (!ParseServerAddress(bench::AdminAddress(), server, &error)) {
-        SkipWith(state, error);
-        return;
-    }
-    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, added);
-    if (relay.Port() == 0) {
-        state.SkipWithError("the relay could not listen");
-        return;
-    }
     if (ServerBackendThrough(relay, n, &error).isEmpty()) {
         SkipWith(state, error);
         bench::DropServerDatabase();
