@@ -46,6 +46,13 @@ struct ConnectionState {
     int depth = 0;
     // In an outermost transaction on a server: the schema stamp has been looked at since it began.
     bool stampLooked = false;
+    // Outside a transaction on a server: the statement being put into its server form may use the
+    // names read before without looking at the stamp first (`deferStampLook`); it is then sent
+    // together with the look (`stampDeferred`, ServerResult), and when the stamp has moved
+    // (`stampMoved`) its answer is thrown away and it is sent again with the names read anew.
+    bool deferStampLook = false;
+    bool stampDeferred = false;
+    bool stampMoved = false;
     // The COMMIT of the outermost transaction has been sent and not answered yet: a loss now may
     // have come before or after the back end kept the work.
     bool committing = false;

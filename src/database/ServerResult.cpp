@@ -1,6 +1,8 @@
 #include "database/ServerResult.h"
 
+#include "database/ConnectionState.h"
 #include "database/ServerRequest.h"
+#include "database/ServerSqlTokens.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -206,9 +209,93 @@ bool ServerResult::exec()
         lengths[i] = int(texts[i].size());
     }
     PGconn* conn = HandleOf(driver());
+    if (conn && !m_stamp.isNull())
+        return LookAndRun(conn, std::exchange(m_stamp, QString()), int(values.size()), pointers.data(), lengths.data(),
+                          formats.data());
     return Take(conn ? PQexecParams(conn, m_statement.constData(), int(values.size()), nullptr, pointers.data(),
                                     lengths.data(), formats.data(), 0)
                      : nullptr);
+}
+
+bool ServerResult::LookAndRun(PGconn* conn, const QString& stamp, int count, const char* const* values,
+                              const int* lengths, const int* formats)
+{
+    const auto moved = [this] {
+        StateOf(driver()).stampMoved = true;
+        setLastError(QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                               QStringLiteral("the names of the back end changed meanwhile"), QSqlError::StatementError));
+        return false;
+    };
+    // What the driver left unread of a query it reads a row at a time is thrown away first, as
+    // libpq does before any statement it sends and waits for. Where the connection still cannot take
+    // both at once, the look goes first, on its own.
+    while (PGresult* left = PQgetResult(conn))
+        PQclear(left);
+    if (PQenterPipelineMode(conn) != 1) {
+        PGresult* look = PQexec(conn, serversql::kSchemaStampSql);
+        if (!look || PQresultStatus(look) != PGRES_TUPLES_OK || PQntuples(look) != 1) {
+            Fail(look);
+            return false;
+        }
+        const bool same = QString::fromUtf8(PQgetvalue(look, 0, 0)) == stamp;
+        PQclear(look);
+        if (!same)
+            return moved();
+        return Take(PQexecParams(conn, m_statement.constData(), count, nullptr, values, lengths, formats, 0));
+    }
+    const bool sent = PQsendQueryParams(conn, serversql::kSchemaStampSql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                      && PQsendQueryParams(conn, m_statement.constData(), count, nullptr, values, lengths, formats, 0) == 1
+                      && PQpipelineSync(conn) == 1;
+    // The look's answers, then the statement's, each ended by a null, then the end of the pipeline.
+    // The look may come a row at a time (a query the driver reads so leaves the connection in
+    // single-row mode for the next one): its row is the one answer that has a row.
+    std::vector<PGresult*> answers[2];
+    std::size_t part = 0;
+    for (int ends = 0; sent;) {
+        PGresult* answer = PQgetResult(conn);
+        if (!answer) {
+            if (PQstatus(conn) != CONNECTION_OK || ++ends > 2)
+                break;
+            part = std::size_t(ends);
+            continue;
+        }
+        if (PQresultStatus(answer) == PGRES_PIPELINE_SYNC) {
+            PQclear(answer);
+            break;
+        }
+        if (part < 2)
+            answers[part].push_back(answer);
+        else
+            PQclear(answer);
+    }
+    PQexitPipelineMode(conn);
+    PGresult* look = nullptr;
+    PGresult* lookFailed = nullptr;
+    for (PGresult* answer : answers[0]) {
+        const ExecStatusType status = PQresultStatus(answer);
+        if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && PQntuples(answer) == 1 && !look)
+            look = answer;
+        else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && !lookFailed)
+            lookFailed = answer;
+        else
+            PQclear(answer);
+    }
+    PGresult* result = answers[1].empty() ? nullptr : answers[1].front();
+    for (std::size_t i = 1; i < answers[1].size(); ++i)
+        PQclear(answers[1][i]);
+    if (!look || lookFailed) {
+        PQclear(result);
+        PQclear(look);
+        Fail(lookFailed);
+        return false;
+    }
+    const bool same = QString::fromUtf8(PQgetvalue(look, 0, 0)) == stamp;
+    PQclear(look);
+    if (!same) {
+        PQclear(result);
+        return moved();
+    }
+    return Take(result);
 }
 
 bool ServerResult::fetch(int row)
@@ -342,13 +429,18 @@ QVariant ServerResult::lastInsertId() const
     return key;
 }
 
-void SendWithValuesInOneTrip(QSqlQuery& query, bool checkAtPrepare)
+void SendWithValuesInOneTrip(QSqlQuery& query, bool checkAtPrepare, const QString& stamp)
 {
     const QSqlDriver* driver = query.driver();
     if (!driver)
         return;
-    query = driver->dbmsType() == QSqlDriver::PostgreSQL ? QSqlQuery(new ServerResult(driver, checkAtPrepare))
-                                                         : QSqlQuery(driver->createResult());
+    if (driver->dbmsType() != QSqlDriver::PostgreSQL) {
+        query = QSqlQuery(driver->createResult());
+        return;
+    }
+    auto* result = new ServerResult(driver, checkAtPrepare);
+    result->LookAtStampFirst(stamp);
+    query = QSqlQuery(result);
 }
 
 QVariant ServerResult::handle() const

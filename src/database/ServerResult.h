@@ -14,6 +14,7 @@
 #include <QSqlResult>
 #include <QString>
 
+struct pg_conn;
 struct pg_result;
 
 namespace korvane {
@@ -24,6 +25,10 @@ public:
     // that a statement that cannot run fails at prepare as the driver's does, before values are
     // bound; for a statement run as soon as it is prepared the server reads it with its values.
     ServerResult(const QSqlDriver* driver, bool checkAtPrepare);
+    // The next run sends the look at the schema stamp (kSchemaStampSql) in the same round trip,
+    // before the statement; when the stamp is no longer `stamp` the run fails, its answer thrown
+    // away, and the connection's state says that the stamp moved (ConnectionState::stampMoved).
+    void LookAtStampFirst(const QString& stamp) { m_stamp = stamp; }
     ~ServerResult() override;
     ServerResult(const ServerResult&) = delete;
     ServerResult& operator=(const ServerResult&) = delete;
@@ -54,7 +59,10 @@ private:
 
     pg_result* m_result = nullptr;
     QByteArray m_statement;   // the prepared statement, "$n" places, as UTF-8
+    bool LookAndRun(pg_conn* conn, const QString& stamp, int count, const char* const* values, const int* lengths,
+                    const int* formats);
     bool m_checkAtPrepare;
+    QString m_stamp;   // null: no look
     mutable QSqlRecord m_record;
     mutable bool m_recordRead = false;
 };
@@ -62,6 +70,7 @@ private:
 // Makes `query` a new query of its connection that, on a server, sends each statement it prepares
 // with its values in one round trip (a ServerResult; `checkAtPrepare` as there); on a file a new
 // query of the connection as QSqlQuery makes it.
-void SendWithValuesInOneTrip(QSqlQuery& query, bool checkAtPrepare = false);
+// `stamp` not null: the first run looks at the schema stamp with it (ServerResult::LookAtStampFirst).
+void SendWithValuesInOneTrip(QSqlQuery& query, bool checkAtPrepare = false, const QString& stamp = QString());
 
 } // namespace korvane

@@ -177,15 +177,17 @@ QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
         return QString();
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
-    *ok = q.exec(QStringLiteral("SELECT count(*), sum(c.oid::int8), sum(c.xmin::text::int8) FROM pg_class c "
-                                "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'v', 'p')"))
-          && q.next();
+    *ok = q.exec(QString::fromLatin1(kSchemaStampSql)) && q.next();
     if (!*ok)
         return QString();
-    return q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString();
+    return q.value(0).toString();
 }
 
 } // namespace
+
+const char* const kSchemaStampSql =
+    "SELECT count(*) || '/' || coalesce(sum(c.oid::int8), 0) || '/' || coalesce(sum(c.xmin::text::int8), 0) "
+    "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'v', 'p')";
 
 // The names of the connection's catalogue. They are read again when the schema stamp has moved,
 // which is looked at before every statement outside a transaction of ours and once at the start
@@ -203,6 +205,12 @@ const Catalogue& CatalogueOf(const QSqlDriver* driver)
         const bool inTransaction = InTransaction(driver);
         if (inTransaction && state.stampLooked)
             return cat;
+        // The look goes with the statement (ServerResult), which is sent again should it find the
+        // stamp moved.
+        if (!inTransaction && state.deferStampLook) {
+            state.stampDeferred = true;
+            return cat;
+        }
         stamp = ReadSchemaStamp(driver, &ok);
         if (inTransaction)
             state.stampLooked = true;

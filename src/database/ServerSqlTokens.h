@@ -42,6 +42,8 @@ struct Catalogue {
 // The names of the catalogue of `driver`'s connection (kept in its ConnectionState), read again
 // when the schema stamp has moved.
 const Catalogue& CatalogueOf(const QSqlDriver* driver);
+// The look at the schema stamp: one row, one text, that every change of a table or view moves.
+extern const char* const kSchemaStampSql;
 QString Resolve(const Catalogue& cat, const QString& name);
 QString Render(const Catalogue& cat, const QList<Token>& tokens);
 

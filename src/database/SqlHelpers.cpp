@@ -18,6 +18,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace korvane {
 
 void CountConflict(const QSqlError& error);   // TransactionRetry.cpp
@@ -204,9 +206,9 @@ namespace {
 
 // Prepares `sql` on `query` as a statement sent with its values in one round trip (ServerResult.h):
 // `checkNow` asks the server to read it at once, for a statement run later or many times.
-bool PrepareOnServer(QSqlQuery& query, const QString& sql, bool checkNow)
+bool PrepareOnServer(QSqlQuery& query, const QString& sql, bool checkNow, const QString& stamp = QString())
 {
-    SendWithValuesInOneTrip(query, checkNow);
+    SendWithValuesInOneTrip(query, checkNow, stamp);
     return query.prepare(sql);
 }
 
@@ -259,7 +261,11 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
 
 namespace {
 
-bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+// `lookWithStatement`: a read outside a transaction on a server is put into its server form with
+// the names read before, and sent together with the look at the schema stamp (ServerResult.h);
+// `stampMoved` is set when the stamp had moved, its answer thrown away and the names forgotten.
+bool RunQueryWith(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err,
+                  bool lookWithStatement, bool* stampMoved)
 {
     const bool server = OnServer(query);
     // A server streams a forward-only result row by row and drops it when the connection runs
@@ -286,7 +292,11 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
         {
             // A session found ended while the names are read is opened again below, unsaid.
             const LossRetriedAtOnce retried(attempt == 0 && !ServerInTransaction(query.driver()));
+            ConnectionState& state = StateOf(query.driver());
+            state.deferStampLook = lookWithStatement && !ServerInTransaction(query.driver());
+            state.stampDeferred = false;
             statements = ServerStatements(query.driver(), sql, &refusal);
+            state.deferStampLook = false;
         }
         if (query.driver()->isOpen() || attempt > 0)
             break;
@@ -299,14 +309,29 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
 
     // A declaration or command, which a server does not prepare, runs as it is.
     const bool direct = server && !statements.isEmpty() && values.isEmpty() && !ServerCanPrepare(statements.first());
+    // The stamp the names were read under, to be looked at with the statement; null for none.
+    QString stamp;
+    if (server) {
+        ConnectionState& state = StateOf(query.driver());
+        if (std::exchange(state.stampDeferred, false))
+            stamp = state.catalogue.stamp.isNull() ? QLatin1String("") : state.catalogue.stamp;
+        state.stampMoved = false;
+    }
+    if (direct && !stamp.isNull()) {
+        // Sent alone, it cannot take the look with it: the names are read anew, under the stamp.
+        ForgetServerCatalogue(query.driver());
+        statements = ServerStatements(query.driver(), sql, &refusal);
+        stamp = QString();
+    }
     if (direct) {
         if (!query.exec(statements.takeFirst())) {
             ForgetNamesAfter(query);
             SetDbError(err, QueryFailure(query));
             return false;
         }
-    } else if (statements.isEmpty() ||
-               !(server ? PrepareOnServer(query, statements.takeFirst(), false) : query.prepare(statements.takeFirst()))) {
+    }
+    if (!direct && (statements.isEmpty() || !(server ? PrepareOnServer(query, statements.takeFirst(), false, stamp)
+                                                      : query.prepare(statements.takeFirst())))) {
         ForgetNamesAfter(query);
         SetDbError(err, QueryFailure(query));
         return false;
@@ -323,6 +348,12 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
             query.bindValue(it.key(), v);
     }
     if (!direct && !query.exec()) {
+        if (server && std::exchange(StateOf(query.driver()).stampMoved, false)) {
+            ForgetServerCatalogue(query.driver());
+            if (stampMoved)
+                *stampMoved = true;
+            return false;
+        }
         ForgetNamesAfter(query);
         SetDbError(err, QueryFailure(query));
         return false;
@@ -335,6 +366,16 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
         }
     }
     return true;
+}
+
+bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    const bool server = OnServer(query);
+    bool moved = false;
+    if (RunQueryWith(query, sql, values, err, server && IsReadOnlyStatement(sql), &moved))
+        return true;
+    // Names changed meanwhile: the statement goes again in its form under the names read now.
+    return moved && RunQueryWith(query, sql, values, err, false, nullptr);
 }
 
 // RunQuery without the turn of a write outside a transaction.

@@ -1,15 +1,19 @@
-// A statement with bound values costs a server one round trip, a statement prepared once and run
-// several times one more than its runs (in a transaction: outside one each statement looks first
-// whether the names of the back end changed), and the values and answers read as on a file: numbers,
+// A statement with bound values costs a server one round trip (outside a transaction with the look
+// at whether the names of the back end changed), a statement prepared once and run several times
+// one more than its runs, and the values and answers read as on a file: numbers,
 // texts with quotes and question marks, an empty text, Null, bytes.
 
+#include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 
 #include "support/RoundTripCount.h"
 #include "support/TempBackend.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -33,19 +37,21 @@ TEST_F(OneTripStatements, AStatementWithValuesIsOneRoundTripAndAPreparedOneOneMo
         GTEST_SKIP() << "the round trips of a server";
     const QString read = QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = :id AND \"QX_LIBRARY NAME\" = :lib");
     const QVariantMap values{{QStringLiteral(":id"), 2}, {QStringLiteral(":lib"), QStringLiteral("LIB")}};
-    // Each count opens a connection through the relay, which reads the names of the back end once,
-    // and a transaction, whose first statement looks whether they changed (outside one each
-    // statement looks).
-    const auto reads = [&](int times) {
+    // Each count opens a connection through the relay, which reads the names of the back end once.
+    // In a transaction the first statement looks whether they changed; outside one each statement
+    // looks, in the same round trip.
+    const auto reads = [&](int times, bool inTransaction) {
         return test::RoundTripsOf([&] {
-            SqlTransaction tx(adoConn());
-            ASSERT_TRUE(tx.IsActive());
+            std::optional<SqlTransaction> tx;
+            if (inTransaction)
+                tx.emplace(adoConn());
             for (int i = 0; i < times; ++i)
                 EXPECT_EQ(QueryScalar(adoConn(), read, values).toString(), QStringLiteral("C?100N"));
         });
     };
-    const long long one = reads(1);
-    EXPECT_EQ(reads(11) - one, 10);
+    const long long one = reads(1, true);
+    EXPECT_EQ(reads(11, true) - one, 10);
+    EXPECT_EQ(reads(11, false) - reads(1, false), 10);
 
     QStringList names;
     const long long prepared = test::RoundTripsOf([&] {
@@ -107,6 +113,35 @@ TEST_F(OneTripStatements, ValuesAndAnswersReadAsOnAFile)
     EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 1.5);
     EXPECT_FALSE(q.next());
     EXPECT_EQ(q.record().count(), 3);
+}
+
+// A column another connection adds between two reads outside a transaction: the second read,
+// whose look at the names goes with it, finds the names moved and runs again under the new ones.
+TEST_F(OneTripStatements, AReadAfterAnotherConnectionChangedTheNamesRunsUnderTheNewNames)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "names another connection of a server changes";
+    ASSERT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_ID > :id"),
+                          {{QStringLiteral(":id"), 0}})
+                  .toInt(),
+              3);
+    DbError err;
+    QSqlDatabase other = OpenBackendFile(Backend::strCurDBPath, &err);
+    ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+    {
+        SqlTransaction tx(other, WriteScope::EveryLibrary(QStringLiteral("a column")));
+        ASSERT_TRUE(tx.IsActive());
+        ASSERT_TRUE(RunStatement(other, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN `Höhe Neu` VARCHAR(20)"), {}, &err))
+            << err.description.toStdString();
+        ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET `Höhe Neu` = 'x' WHERE QX_ID = 2")));
+        ASSERT_TRUE(tx.Commit());
+    }
+    CloseDBConn(other);
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT * FROM Parttypes WHERE QX_ID = :id"), {{QStringLiteral(":id"), 2}}, &err))
+        << err.description.toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("Höhe Neu")).toString(), QStringLiteral("x"));
 }
 
 TEST_F(OneTripStatements, AStatementThatCannotRunFailsWhenPreparedAndRunsNothing)
