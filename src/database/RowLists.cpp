@@ -1,6 +1,7 @@
 #include "database/RowLists.h"
 
 #include "database/SqlDialect.h"
+#include "database/WriteWait.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -92,7 +93,10 @@ QVariant BoundListValue(const QVariant& value)
     }
 }
 
-RowListStatement::RowListStatement(const QSqlDatabase& db) : m_query(db) {}
+RowListStatement::RowListStatement(const QSqlDatabase& db)
+    : m_query(db), m_server(EngineOf(db) == BackendEngine::PostgreSql)
+{
+}
 
 bool RowListStatement::Prepare(const QString& sql, const QString& item, int width, qsizetype rows, DbError* err,
                                bool wide)
@@ -109,26 +113,49 @@ bool RowListStatement::Prepare(const QString& sql, const QString& item, int widt
         });
     }
     const QString list = items.join(QStringLiteral(", "));
-    return PrepareQuery(m_query, FillPlaces(sql, [&](int place) { return place == 1 ? list : QString(); }), err);
+    const QString filled = FillPlaces(sql, [&](int place) { return place == 1 ? list : QString(); });
+    m_sql.clear();
+    if (!m_server)
+        return PrepareQuery(m_query, filled, err);
+    // A prepare would be a round trip of its own: the statement goes with each chunk's values.
+    if (RefusedWhileWaiting(m_query.driver(), err) || PreparedWriteRefused(m_query, filled, err))
+        return false;
+    m_sql = filled;
+    return true;
 }
 
 bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& others,
                               const std::function<bool(qsizetype, QSqlQuery&)>& each, DbError* err)
 {
     const qsizetype total = (values.size() + m_width - 1) / m_width;
+    if (m_server && total == 0) {
+        // Nothing to send: the server still reads the statement, so that one it cannot run fails.
+        m_query.setForwardOnly(m_forwardOnly);
+        const bool ready = PrepareQuery(m_query, m_sql, err);
+        m_query.finish();
+        return ready;
+    }
     for (qsizetype first = 0; first < total; first += m_rows) {
         m_query.finish();
+        QVariantMap bound;
         for (qsizetype r = 0; r < m_rows; ++r) {
             for (int c = 0; c < m_width; ++c) {
                 const qsizetype at = (first + r) * m_width + c;
-                m_query.bindValue(Place(r, c), at < values.size() ? BoundListValue(values.at(at)) : QVariant());
+                bound.insert(Place(r, c), at < values.size() ? BoundListValue(values.at(at)) : QVariant());
             }
         }
         for (auto it = others.cbegin(); it != others.cend(); ++it)
-            m_query.bindValue(it.key(), BoundListValue(it.value()));
-        if (!m_query.exec()) {
-            SetDbError(err, QueryFailure(m_query));
-            return false;
+            bound.insert(it.key(), BoundListValue(it.value()));
+        if (m_server) {
+            if (!RunCheckedStatement(m_query, m_sql, bound, err))
+                return false;
+        } else {
+            for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+                m_query.bindValue(it.key(), it.value());
+            if (!m_query.exec()) {
+                SetDbError(err, QueryFailure(m_query));
+                return false;
+            }
         }
         if (each && !each(first, m_query))
             return false;

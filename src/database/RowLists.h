@@ -38,8 +38,15 @@ public:
     explicit RowListStatement(const QSqlDatabase& db);
     // A read whose chunk results are walked forward once, before the next chunk runs; set before
     // Prepare.
-    void SetForwardOnly(bool forward) { m_query.setForwardOnly(forward); }
-    // False with `err` when the statement cannot be prepared. `rows`: the rows of a chunk (at
+    void SetForwardOnly(bool forward)
+    {
+        m_forwardOnly = forward;
+        m_query.setForwardOnly(forward);
+    }
+    // False with `err` when the statement cannot be prepared. On a server the statement is only
+    // made ready here (a write is checked as PrepareQuery checks it): each chunk is sent with its
+    // values in one round trip, and a statement the server cannot run fails at the first chunk
+    // (at once when a run has no rows). `rows`: the rows of a chunk (at
     // least 1), no more than the list needs; at most kRowsPerStatement, or for a statement that
     // takes more (a list the server reads whole, as a load's), as many as kValuesPerStatement
     // values make (`wide`).
@@ -58,6 +65,10 @@ private:
     QSqlQuery m_query;
     int m_width = 1;
     qsizetype m_rows = 0;
+    bool m_forwardOnly = false;
+    bool m_server = false;
+    // On a server: the statement as made ready, sent with each chunk's values.
+    QString m_sql;
 };
 
 // A value as every statement over a list binds it: a null text as an empty one, Yes/No as 1 or 0,

@@ -60,6 +60,12 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err = nullptr);
 // statements of RowInsert) asks it first. (SqlHelpers.cpp)
 bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* err);
 
+// Runs `sql` with `values` bound by name, as RunQuery runs it, for a statement that passed
+// PreparedWriteRefused when its caller made it ready: the write is not checked again. On a server
+// it is one round trip (a read outside a transaction takes the look at the names with it) where a
+// statement prepared first costs the prepare's besides. (SqlHelpers.cpp)
+bool RunCheckedStatement(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err = nullptr);
+
 // --- declarations ---------------------------------------------------------------------------
 
 // A key the database numbers and never reuses (SQLite: INTEGER PRIMARY KEY AUTOINCREMENT).

@@ -420,6 +420,11 @@ bool OutsideTransaction(const QSqlQuery& query)
 
 } // namespace
 
+bool RunCheckedStatement(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    return RunQueryAsIs(query, sql, values, err);
+}
+
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
     if (RefusedWhileWaiting(query.driver(), err))

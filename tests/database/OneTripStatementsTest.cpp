@@ -4,6 +4,8 @@
 // texts with quotes and question marks, an empty text, Null, bytes.
 
 #include "database/Backend.h"
+#include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -158,6 +161,70 @@ TEST_F(OneTripStatements, AStatementThatCannotRunFailsWhenPreparedAndRunsNothing
                           {{QStringLiteral(":id"), 1}}, &failed));
     EXPECT_TRUE(failed.IsSet());
     // The connection goes on.
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_ID > :id"),
+                          {{QStringLiteral(":id"), 1}})
+                  .toInt(),
+              2);
+}
+
+// A statement over a list of rows costs a server one round trip per chunk of the list, in a
+// transaction and outside one (where the look at the names goes with each chunk): a prepare of
+// its own cost two more per statement. One the server cannot run fails at its first chunk, and
+// with no rows at all, and the connection goes on.
+TEST_F(OneTripStatements, AStatementOverAListIsOneRoundTripPerChunk)
+{
+    const QString read = QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID IN (%1) AND \"QX_LIBRARY NAME\" = :lib");
+    const auto readAll = [&](bool inTransaction, int count, QList<qint64>& found) {
+        QVariantList ids;
+        for (int id = 1; id <= count; ++id)
+            ids << id;
+        std::optional<SqlTransaction> tx;
+        if (inTransaction)
+            tx.emplace(adoConn());
+        RowListStatement list(adoConn());
+        list.SetForwardOnly(true);
+        DbError err;
+        ASSERT_TRUE(list.Prepare(read, QStringLiteral("%2"), 1, kRowsPerStatement, &err)) << err.description.toStdString();
+        ASSERT_TRUE(list.RunAll(ids, {{QStringLiteral(":lib"), QStringLiteral("lib")}},
+                                [&](qsizetype, QSqlQuery& q) {
+                                    while (q.next())
+                                        found << q.value(0).toLongLong();
+                                    return true;
+                                },
+                                &err))
+            << err.description.toStdString();
+    };
+    for (const bool inTransaction : {false, true}) {
+        QList<qint64> found;
+        if (test::CurrentBackEndOnServer()) {
+            // Against one statement of one row, each count on a connection of its own.
+            const long long one = test::RoundTripsOf([&] {
+                std::optional<SqlTransaction> tx;
+                if (inTransaction)
+                    tx.emplace(adoConn());
+                EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :id"),
+                                      {{QStringLiteral(":id"), 2}})
+                              .toInt(),
+                          2);
+            });
+            QList<qint64> firstChunk;
+            EXPECT_EQ(test::RoundTripsOf([&] { readAll(inTransaction, 700, firstChunk); }), one) << inTransaction;
+            EXPECT_EQ(test::RoundTripsOf([&] { readAll(inTransaction, 2500, found); }), one + 2) << inTransaction;
+        } else {
+            readAll(inTransaction, 2500, found);
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (QList<qint64>{1, 2, 3})) << inTransaction;
+    }
+
+    RowListStatement bad(adoConn());
+    DbError err;
+    const bool ready = bad.Prepare(QStringLiteral("SELECT NoSuchColumn FROM Parttypes WHERE QX_ID IN (%1)"),
+                                   QStringLiteral("%2"), 1, 10, &err);
+    EXPECT_FALSE(ready && bad.RunAll({1, 2}, {}, {}, &err));
+    EXPECT_TRUE(err.IsSet());
+    DbError none;
+    EXPECT_FALSE(ready && bad.RunAll({}, {}, {}, &none));
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_ID > :id"),
                           {{QStringLiteral(":id"), 1}})
                   .toInt(),
