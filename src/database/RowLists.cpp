@@ -1,7 +1,6 @@
 #include "database/RowLists.h"
 
 #include "database/SqlDialect.h"
-#include "database/WriteWait.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -118,7 +117,7 @@ bool RowListStatement::Prepare(const QString& sql, const QString& item, int widt
     if (!m_server)
         return PrepareQuery(m_query, filled, err);
     // A prepare would be a round trip of its own: the statement goes with each chunk's values.
-    if (RefusedWhileWaiting(m_query.driver(), err) || PreparedWriteRefused(m_query, filled, err))
+    if (PreparedWriteRefused(m_query, filled, err))
         return false;
     m_sql = filled;
     return true;
@@ -130,7 +129,6 @@ bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& oth
     const qsizetype total = (values.size() + m_width - 1) / m_width;
     if (m_server && total == 0) {
         // Nothing to send: the server still reads the statement, so that one it cannot run fails.
-        m_query.setForwardOnly(m_forwardOnly);
         const bool ready = PrepareQuery(m_query, m_sql, err);
         m_query.finish();
         return ready;

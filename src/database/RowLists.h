@@ -38,11 +38,7 @@ public:
     explicit RowListStatement(const QSqlDatabase& db);
     // A read whose chunk results are walked forward once, before the next chunk runs; set before
     // Prepare.
-    void SetForwardOnly(bool forward)
-    {
-        m_forwardOnly = forward;
-        m_query.setForwardOnly(forward);
-    }
+    void SetForwardOnly(bool forward) { m_query.setForwardOnly(forward); }
     // False with `err` when the statement cannot be prepared. On a server the statement is only
     // made ready here (a write is checked as PrepareQuery checks it): each chunk is sent with its
     // values in one round trip, and a statement the server cannot run fails at the first chunk
@@ -65,7 +61,6 @@ private:
     QSqlQuery m_query;
     int m_width = 1;
     qsizetype m_rows = 0;
-    bool m_forwardOnly = false;
     bool m_server = false;
     // On a server: the statement as made ready, sent with each chunk's values.
     QString m_sql;

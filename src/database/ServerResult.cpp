@@ -217,6 +217,18 @@ bool ServerResult::exec()
                      : nullptr);
 }
 
+namespace {
+
+// Whether the look's row (`look`, let go of here) holds `stamp`.
+bool StampIs(PGresult* look, const QString& stamp)
+{
+    const bool same = QString::fromUtf8(PQgetvalue(look, 0, 0)) == stamp;
+    PQclear(look);
+    return same;
+}
+
+} // namespace
+
 bool ServerResult::LookAndRun(PGconn* conn, const QString& stamp, int count, const char* const* values,
                               const int* lengths, const int* formats)
 {
@@ -237,9 +249,7 @@ bool ServerResult::LookAndRun(PGconn* conn, const QString& stamp, int count, con
             Fail(look);
             return false;
         }
-        const bool same = QString::fromUtf8(PQgetvalue(look, 0, 0)) == stamp;
-        PQclear(look);
-        if (!same)
+        if (!StampIs(look, stamp))
             return moved();
         return Take(PQexecParams(conn, m_statement.constData(), count, nullptr, values, lengths, formats, 0));
     }
@@ -289,9 +299,7 @@ bool ServerResult::LookAndRun(PGconn* conn, const QString& stamp, int count, con
         Fail(lookFailed);
         return false;
     }
-    const bool same = QString::fromUtf8(PQgetvalue(look, 0, 0)) == stamp;
-    PQclear(look);
-    if (!same) {
+    if (!StampIs(look, stamp)) {
         PQclear(result);
         return moved();
     }

@@ -309,7 +309,8 @@ bool RunQueryWith(QSqlQuery& query, const QString& sql, const QVariantMap& value
 
     // A declaration or command, which a server does not prepare, runs as it is.
     const bool direct = server && !statements.isEmpty() && values.isEmpty() && !ServerCanPrepare(statements.first());
-    // The stamp the names were read under, to be looked at with the statement; null for none.
+    // The stamp the names were read under, to be looked at with the statement; null for none. Only
+    // a read (SELECT, WITH) defers its look, and a server prepares every read: it is never direct.
     QString stamp;
     if (server) {
         ConnectionState& state = StateOf(query.driver());
@@ -317,21 +318,14 @@ bool RunQueryWith(QSqlQuery& query, const QString& sql, const QVariantMap& value
             stamp = state.catalogue.stamp.isNull() ? QLatin1String("") : state.catalogue.stamp;
         state.stampMoved = false;
     }
-    if (direct && !stamp.isNull()) {
-        // Sent alone, it cannot take the look with it: the names are read anew, under the stamp.
-        ForgetServerCatalogue(query.driver());
-        statements = ServerStatements(query.driver(), sql, &refusal);
-        stamp = QString();
-    }
     if (direct) {
         if (!query.exec(statements.takeFirst())) {
             ForgetNamesAfter(query);
             SetDbError(err, QueryFailure(query));
             return false;
         }
-    }
-    if (!direct && (statements.isEmpty() || !(server ? PrepareOnServer(query, statements.takeFirst(), false, stamp)
-                                                      : query.prepare(statements.takeFirst())))) {
+    } else if (statements.isEmpty() || !(server ? PrepareOnServer(query, statements.takeFirst(), false, stamp)
+                                                : query.prepare(statements.takeFirst()))) {
         ForgetNamesAfter(query);
         SetDbError(err, QueryFailure(query));
         return false;
@@ -422,7 +416,7 @@ bool OutsideTransaction(const QSqlQuery& query)
 
 bool RunCheckedStatement(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
-    return RunQueryAsIs(query, sql, values, err);
+    return !RefusedWhileWaiting(query.driver(), err) && RunQueryAsIs(query, sql, values, err);
 }
 
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
