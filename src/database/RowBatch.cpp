@@ -3,6 +3,7 @@
 #include "common/StringArrays.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
+#include "database/NulTextRefusal.h"
 #include "database/ServerRequest.h"
 #include "database/ServerSession.h"
 #include "database/ServerSql.h"
@@ -124,7 +125,7 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
     m_columns = static_cast<int>(columns.size());
     m_table = table;
     m_columnNames = columns;
-    m_nul = QList<bool>(m_columns, false);
+    m_nulTexts = QStringList(m_columns);
     m_row = QVariantList(m_columns);
     const QString quotedTable = QuoteIdent(table);
     QStringList quoted;
@@ -178,8 +179,10 @@ void BatchInsert::Keep(int place, const QVariant& value)
 
 void BatchInsert::MarkNul(int place, const QVariant& value)
 {
-    if (place >= 0 && place < m_nul.size())
-        m_nul[place] = value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
+    if (place >= 0 && place < m_nulTexts.size()) {
+        const bool holds = value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
+        m_nulTexts[place] = holds ? value.toString() : QString();
+    }
 }
 
 void BatchInsert::BindInt(int place, qint64 value)
@@ -289,14 +292,11 @@ void BatchInsert::KeepRow()
 
 bool BatchInsert::Exec(DbError* err)
 {
-    if (const qsizetype nul = m_nul.indexOf(true); nul >= 0) {
-        DbError refused = DbError::Refused(QStringLiteral("The value for the column '%1' of the table '%2' holds a NUL "
-                                                          "character, which the back end does not store. Nothing of "
-                                                          "the write is kept.")
-                                               .arg(m_columnNames.value(nul), m_table));
-        refused.whole = true;
-        SetDbError(err, refused);
-        return false;
+    for (qsizetype place = 0; place < m_nulTexts.size(); ++place) {
+        if (!m_nulTexts.at(place).isNull()) {
+            SetDbError(err, NulTextRefusal(m_table, m_columnNames.value(place), m_nulTexts.at(place)));
+            return false;
+        }
     }
     if (RowRefused(err))
         return false;

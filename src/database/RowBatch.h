@@ -98,7 +98,7 @@ public:
     // Adds a row of the values bound: on a file it is written at once; on a server it is kept for
     // Send. False with `err` when it failed, when the row goes into a library whose lock the
     // transaction does not hold, or when a text holds a NUL character, which a server cannot store
-    // and so neither engine takes (refused naming the table and the column).
+    // and so neither engine takes (NulTextRefusal, naming the value, the table and the column).
     bool Exec(DbError* err = nullptr);
     // The key of the row the last Exec wrote: on a file only (a server's rows give their keys).
     qint64 LastInsertId() const { return m_one.LastInsertId(); }
@@ -126,7 +126,7 @@ private:
     int m_columns = 0;
     QString m_table;
     QStringList m_columnNames;
-    QList<bool> m_nul;           // the text bound at each place holds a NUL character
+    QStringList m_nulTexts;      // the text bound at each place when it holds a NUL character, else null
     QVariantList m_row;          // the values bound for the next row (on a file the library's only)
     QByteArray m_copySql;        // COPY t (c1, ...) FROM STDIN, as the server spells the names
     QByteArray m_data;           // the kept rows in COPY's text form

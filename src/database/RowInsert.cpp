@@ -1,5 +1,6 @@
 #include "database/RowInsert.h"
 
+#include "database/NulTextRefusal.h"
 #include "database/SqlDialect.h"
 
 #include <QSqlError>
@@ -28,6 +29,8 @@ RowInsert::~RowInsert()
 
 bool RowInsert::Prepare(const QString& sql, DbError* err)
 {
+    m_sql = sql;
+    m_nul.clear();
     if (!m_handle) {
         return PrepareQuery(m_query, sql, err);
     }
@@ -49,8 +52,21 @@ bool RowInsert::Prepare(const QString& sql, DbError* err)
     return true;
 }
 
+void RowInsert::MarkNul(int place, bool holds)
+{
+    if (place < 0)
+        return;
+    if (place >= m_nul.size()) {
+        if (!holds)
+            return;
+        m_nul.resize(place + 1, false);
+    }
+    m_nul[place] = holds;
+}
+
 void RowInsert::BindInt(int place, qint64 value)
 {
+    MarkNul(place, false);
     if (m_statement)
         sqlite3_bind_int64(m_statement, place + 1, value);
     else
@@ -59,6 +75,7 @@ void RowInsert::BindInt(int place, qint64 value)
 
 void RowInsert::BindText(int place, const QString& text)
 {
+    MarkNul(place, text.contains(QChar(0)));
     if (!m_statement) {
         m_query.bindValue(place, text.isNull() ? QString(QLatin1String("")) : text);
         return;
@@ -87,6 +104,7 @@ void RowInsert::BindText(int place, const QString& text)
 
 void RowInsert::BindNull(int place)
 {
+    MarkNul(place, false);
     if (m_statement)
         sqlite3_bind_null(m_statement, place + 1);
     else
@@ -95,6 +113,7 @@ void RowInsert::BindNull(int place)
 
 void RowInsert::BindDouble(int place, double value)
 {
+    MarkNul(place, false);
     if (m_statement)
         sqlite3_bind_double(m_statement, place + 1, value);
     else
@@ -164,6 +183,11 @@ qint64 RowInsert::LastInsertId() const
 
 bool RowInsert::Exec(DbError* err)
 {
+    if (const qsizetype place = m_nul.indexOf(true); place >= 0) {
+        const QVariant text = m_statement ? QVariant(QString::fromUtf8(QByteArrayView(m_texts.value(place)))) : m_query.boundValue(int(place));
+        SetDbError(err, NulTextRefusal(m_sql, QVariantList{text}));
+        return false;
+    }
     if (!m_statement) {
         if (m_handle) {
             SetDbError(err, DbError::Refused(QStringLiteral("The insert was not prepared.")));

@@ -48,7 +48,8 @@ public:
     // null value binds Null, a null QString an empty text.
     void BindValue(int place, const QVariant& value);
 
-    // Runs the statement once with the values bound; false with `err` filled when it fails.
+    // Runs the statement once with the values bound; false with `err` filled when it fails, or when
+    // a text bound holds a NUL character (NulTextRefusal: nothing is sent).
     bool Exec(DbError* err = nullptr);
     // The key of the row the last run added.
     qint64 LastInsertId() const;
@@ -58,12 +59,15 @@ public:
 
 private:
     bool PlanAgainAsTablesGrow(DbError* err);
+    void MarkNul(int place, bool holds);
 
     QSqlDatabase m_db;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QList<QByteArray> m_texts;   // the UTF-8 of each bound text, kept until the next run
     QSqlQuery m_query;
+    QString m_sql;
+    QList<bool> m_nul;           // the text bound at each place holds a NUL character
     qint64 m_runs = 0;
     qint64 m_nextReplan = kFirstReplanRun;
 };

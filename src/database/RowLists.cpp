@@ -1,5 +1,6 @@
 #include "database/RowLists.h"
 
+#include "database/NulTextRefusal.h"
 #include "database/SqlDialect.h"
 
 #include <QSqlError>
@@ -114,8 +115,12 @@ bool RowListStatement::Prepare(const QString& sql, const QString& item, int widt
     const QString list = items.join(QStringLiteral(", "));
     const QString filled = FillPlaces(sql, [&](int place) { return place == 1 ? list : QString(); });
     m_sql.clear();
-    if (!m_server)
-        return PrepareQuery(m_query, filled, err);
+    if (!m_server) {
+        if (!PrepareQuery(m_query, filled, err))
+            return false;
+        m_sql = filled;
+        return true;
+    }
     // A prepare would be a round trip of its own: the statement goes with each chunk's values.
     if (PreparedWriteRefused(m_query, filled, err))
         return false;
@@ -126,6 +131,14 @@ bool RowListStatement::Prepare(const QString& sql, const QString& item, int widt
 bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& others,
                               const std::function<bool(qsizetype, QSqlQuery&)>& each, DbError* err)
 {
+    // A text that holds a NUL character refuses the whole list before any chunk of it is sent.
+    DbError refused = NulTextRefusal(m_sql, values);
+    if (!refused.IsSet())
+        refused = NulTextRefusal(m_sql, others);
+    if (refused.IsSet()) {
+        SetDbError(err, refused);
+        return false;
+    }
     const qsizetype total = (values.size() + m_width - 1) / m_width;
     if (m_server && total == 0) {
         // Nothing to send: the server still reads the statement, so that one it cannot run fails.

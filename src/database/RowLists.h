@@ -53,7 +53,8 @@ public:
     // Runs the statement over the rows of `values` (`width` values a row, one after the other) a
     // chunk at a time, `others` bound by name; after each chunk `each` gets the number of the
     // chunk's first row in the list and the query with the chunk's result (false stops the run,
-    // with `err` as it set it). False with `err` at the first failure.
+    // with `err` as it set it). False with `err` at the first failure; a text that holds a NUL
+    // character (NulTextRefusal) refuses the list before anything of it is sent.
     bool RunAll(const QVariantList& values, const QVariantMap& others,
                 const std::function<bool(qsizetype firstRow, QSqlQuery& result)>& each = {}, DbError* err = nullptr);
 
@@ -62,7 +63,7 @@ private:
     int m_width = 1;
     qsizetype m_rows = 0;
     bool m_server = false;
-    // On a server: the statement as made ready, sent with each chunk's values.
+    // The statement as made ready (on a server sent with each chunk's values).
     QString m_sql;
 };
 

@@ -1,6 +1,7 @@
 #include "database/ServerResult.h"
 
 #include "database/ConnectionState.h"
+#include "database/NulTextRefusal.h"
 #include "database/ServerRequest.h"
 #include "database/ServerSqlTokens.h"
 
@@ -204,6 +205,12 @@ bool ServerResult::exec()
             formats[i] = 1;
         } else {
             texts[i] = ValueText(value);
+            // A text parameter ends at its first NUL: "a\0b" would go as "a", and a write say it
+            // succeeded. Refused before anything is sent, in the statement layer's words.
+            if (texts[i].contains('\0')) {
+                setLastError(NulTextSqlError(NulTextRefusal(QString::fromUtf8(m_statement), QVariantList{value.toString()})));
+                return false;
+            }
         }
         pointers[i] = texts[i].constData();
         lengths[i] = int(texts[i].size());

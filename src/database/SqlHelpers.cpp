@@ -3,6 +3,7 @@
 #include "database/BackendCodePageScopes.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
+#include "database/NulTextRefusal.h"
 #include "database/ServerResult.h"
 #include "database/ServerSession.h"
 #include "database/ServerSql.h"
@@ -46,6 +47,8 @@ QString WithoutEmptyState(const QString& text)
 
 DbError DbError::From(const QSqlError& error)
 {
+    if (const DbError refused = NulTextRefusalOf(error); refused.IsSet())
+        return refused;
     CountConflict(error);
     DbError e;
     bool ok = false;
@@ -414,14 +417,29 @@ bool OutsideTransaction(const QSqlQuery& query)
 
 } // namespace
 
+namespace {
+
+// Refuses values that hold a NUL character before anything of the statement is sent or waited for.
+bool NulTextRefused(const QString& sql, const QVariantMap& values, DbError* err)
+{
+    const DbError refused = NulTextRefusal(sql, values);
+    if (!refused.IsSet())
+        return false;
+    SetDbError(err, refused);
+    return true;
+}
+
+} // namespace
+
 bool RunCheckedStatement(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
-    return !RefusedWhileWaiting(query.driver(), err) && RunQueryAsIs(query, sql, values, err);
+    return !NulTextRefused(sql, values, err) && !RefusedWhileWaiting(query.driver(), err)
+           && RunQueryAsIs(query, sql, values, err);
 }
 
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
-    if (RefusedWhileWaiting(query.driver(), err))
+    if (NulTextRefused(sql, values, err) || RefusedWhileWaiting(query.driver(), err))
         return false;
     const StatementWrites writes = WritesOf(sql);
     if (!writes.Writes())
