@@ -2,6 +2,7 @@
 
 #include "database/NulTextRefusal.h"
 #include "database/SqlDialect.h"
+#include "database/WriteWait.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -161,6 +162,10 @@ bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& oth
             if (!RunCheckedStatement(m_query, m_sql, bound, err))
                 return false;
         } else {
+            // As every statement run is (RunCheckedStatement on a server): nothing goes on a
+            // connection that waits for its turn.
+            if (RefusedWhileWaiting(m_query.driver(), err))
+                return false;
             for (auto it = bound.cbegin(); it != bound.cend(); ++it)
                 m_query.bindValue(it.key(), it.value());
             if (!m_query.exec()) {

@@ -54,7 +54,8 @@ public:
     // chunk at a time, `others` bound by name; after each chunk `each` gets the number of the
     // chunk's first row in the list and the query with the chunk's result (false stops the run,
     // with `err` as it set it). False with `err` at the first failure; a text that holds a NUL
-    // character (NulTextRefusal) refuses the list before anything of it is sent.
+    // character (NulTextRefusal) refuses the list before anything of it is sent, and a chunk is
+    // refused as every statement is while the connection waits for its turn (RefusedWhileWaiting).
     bool RunAll(const QVariantList& values, const QVariantMap& others,
                 const std::function<bool(qsizetype firstRow, QSqlQuery& result)>& each = {}, DbError* err = nullptr);
 

@@ -9,6 +9,7 @@
 #include "database/Backend.h"
 #include "database/BackendCodePage.h"
 #include "database/BackendCodePageScopes.h"
+#include "database/RowLists.h"
 #include "database/SavedQueries.h"
 #include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
@@ -212,6 +213,46 @@ TEST_P(TeamWriteLocks, AWriteOnAConnectionWhileItWaitsForItsTurnIsRefused)
     EXPECT_GE(notice.Waits(), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'timer'")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'mine'")), 1);
+}
+
+// A statement over a list made ready before its connection waits for its turn is refused as every
+// statement is when it runs during the wait, before any chunk of it is sent: a timer's read of a
+// list answers nothing at once instead of running beside the half-begun transaction (on a server
+// on the connection whose request for the locks is still out). Once the wait is over it runs.
+TEST_P(TeamWriteLocks, AStatementOverAListWhileItsConnectionWaitsIsRefused)
+{
+    RowListStatement list(b);
+    DbError err;
+    ASSERT_TRUE(list.Prepare(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_PTypeName IN (%1)"),
+                             QStringLiteral("%2"), 1, 10, &err))
+        << err.description.toStdString();
+    const QVariantList names{QStringLiteral("P1"), QStringLiteral("Q1")};
+    QStringList found;
+    const auto read = [&](qsizetype, QSqlQuery& q) {
+        while (q.next())
+            found << q.value(0).toString();
+        return true;
+    };
+    auto held = std::make_unique<SqlTransaction>(a);
+    ASSERT_TRUE(held->IsActive());
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        DbError refused;
+        EXPECT_FALSE(list.RunAll(names, {}, read, &refused));
+        EXPECT_TRUE(found.isEmpty());
+        EXPECT_TRUE(refused.description.contains(QLatin1String("waiting"))) << refused.description.toStdString();
+        EXPECT_TRUE(held->Commit());
+        held.reset();
+    });
+    {
+        SqlTransaction mine(b);
+        ASSERT_TRUE(mine.IsActive()) << mine.Error().description.toStdString();
+        EXPECT_TRUE(mine.Commit());
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    ASSERT_TRUE(list.RunAll(names, {}, read, &err)) << err.description.toStdString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("P1"), QStringLiteral("Q1")}));
 }
 
 // On a server every wait is bounded or shown: a wait for a scope's lock stands in the server's
