@@ -264,6 +264,50 @@ TEST_F(UpdateLibChecks, AReloadOfAWorkbookDamagedSinceItsPreviewChangesNothing)
     form = nullptr;
 }
 
+// A cell "_x0000_" is a NUL character in the workbook's text, which no back end stores (a server
+// would keep the text up to it and say the write succeeded): the update is refused in the one box
+// that names the value and where it goes, with no report after it, and nothing is written into the
+// back end or the PADS library, whether the NUL is in a value the part type holds, in one it gains
+// or in the index.
+TEST_F(UpdateLibChecks, ACellHoldingANulIsRefusedInWordsWithNothingWritten)
+{
+    StartLogic();
+    const struct {
+        const char* what;
+        QList<QStringList> rows;
+        QString box;
+    } cases[] = {
+        {"a value the part type holds", {{"PartNo", "Value"}, {"K1", "22_x0000_k"}},
+         QStringLiteral("The value \"22\\0k\" for the table 'QX_Attributes' holds a NUL character")},
+        {"a value it gains", {{"PartNo", "Value", "Note"}, {"K1", "22k", "x_x0000_"}},
+         QStringLiteral("The value \"x\\0\" for the column 'AttributeValue' of the table 'QX_Attributes' holds a NUL")},
+        {"the index", {{"PartNo", "Value"}, {"K_x0000_1", "22k"}},
+         QStringLiteral("The value \"K\\01\" looked up in the back end holds a NUL character")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeForm();
+        form->optShow_Click(2);
+        Loaded(c.rows);
+        ASSERT_TRUE(form->cmdRunEnabled);
+        const QByteArray library = test::ReadBytes(Library());
+        const int shown = boxes.Count();
+        boxes.AnswerAll(MsgAnswer::OK);
+        form->cmdRun_Click();
+        test::EndTheCommand();
+        QStringList said;
+        for (const test::ShownBox& box : boxes.Shown().mid(shown))
+            said << box.text;
+        ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(said.first().startsWith(c.box)) << said.first().toStdString();
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(AttrRows(), 2);
+        EXPECT_EQ(test::ReadBytes(Library()), library);
+        registry.Unload(form);
+    }
+    form = nullptr;
+}
+
 // Cancel at any question, dialog or wait notice that comes before the command writes ends it with
 // nothing written and no further box.
 TEST_F(UpdateLibChecks, CancelAnywhereBeforeTheWriteEndsTheCommandWithNothingWritten)
