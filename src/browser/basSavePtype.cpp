@@ -158,8 +158,14 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
     if (stamped.size() == rows.size())
         return stamped;
 
+    // Why nothing was stamped, after ": "; a server out of room for its locks says so in sentences
+    // of its own, without its word that nothing was kept: the libraries hold the part types.
+    const bool lockSpace = !stored && IsOutOfLockSpace(err);
+    const QString joint = lockSpace ? QStringLiteral(". ") : QStringLiteral(": ");
     QString failure;
-    if (!stored)
+    if (lockSpace)
+        failure = OutOfLockSpaceText(QString());
+    else if (!stored)
         failure = err.cancelled ? QStringLiteral("its wait for another user's write to the back end was cancelled.")
                                 : QStringLiteral("Error %1 %2.").arg(err.number).arg(err.description);
     const auto reasonOf = [&](qsizetype i) { return stored ? gone.value(i) : failure; };
@@ -169,18 +175,20 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
             notStamped << i;
     if (notStamped.size() == 1) {
         const ExportedRow& row = rows[notStamped.first()];
-        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: %3")
-                   .arg(row.ptypeName, row.libraryName, reasonOf(notStamped.first())),
+        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored")
+                   .arg(row.ptypeName, row.libraryName)
+                   + joint + reasonOf(notStamped.first()),
                MsgButtons::OK, QStringLiteral("kRV "));
         return stamped;
     }
     QString text;
     if (!stored) {
         text = QStringLiteral("%1 part types were written to their PADS libraries, but their time stamps were not "
-                              "stored: %2")
+                              "stored")
                    .arg(notStamped.size())
-                   .arg(err.cancelled ? QStringLiteral("the wait for another user's write to the back end was cancelled.")
-                                      : failure);
+               + joint
+               + (err.cancelled ? QStringLiteral("the wait for another user's write to the back end was cancelled.")
+                                : failure);
         for (qsizetype n = 0; n < notStamped.size() && n < kStampsNamed; ++n)
             text += QStringLiteral("\n'%1' (library '%2')").arg(rows[notStamped[n]].ptypeName, rows[notStamped[n]].libraryName);
         if (notStamped.size() > kStampsNamed)
