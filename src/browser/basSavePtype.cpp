@@ -280,22 +280,38 @@ PadsStatus ImportPartTypeFile(const QStringList& lines, IPadsLibrary& library)
     return PadsStatus::Success();
 }
 
-// The part types of one library in a chunk: their places in the chunk and their files.
+// The part types of one library in a chunk: their places in the chunk, names and files.
 struct LibraryWrite {
     std::shared_ptr<IPadsLibrary> library;
     QList<qsizetype> places;
+    QStringList names;
     QList<QStringList> files;
 };
 
+// Whether `library` holds the part type `name` as this write stamped it (`moment`), read through
+// PADS: what an import that failed part way through had written before it stopped. A library that
+// cannot be read holds nothing known.
+bool HoldsAsWritten(const IPadsLibrary& library, const QString& name, const QDateTime& moment)
+{
+    const std::shared_ptr<IPadsLibraryItems> items = library.GetLibraryItems(PadsLibraryItemKind::PartTypes, name);
+    for (int i = 1; items && i <= items->Count(); ++i)
+        if (const auto item = items->Item(i); item && item->TimeStamp() == moment)
+            return true;
+    return false;
+}
+
 // Writes a library's part types with one import of a file that holds them all, as PADS takes a
-// file of many: an import per part type rewrote the library once each. An import of the file that
-// fails writes each part type alone, so each one's result is its own and each that PADS refuses
-// shows its own box, as a part type written alone does (an import with flag 1 replaces what a part
-// of the file may have written). `done` is told of each place once its part type is written or not.
-void WriteLibraryPartTypes(const LibraryWrite& write, QList<PadsLibWrite>& results,
+// file of many: an import per part type rewrote the library once each. PADS imports such a file
+// part type by part type, so one that fails may have written the part types before the one it
+// stopped at: those the library now holds with this write's time stamp are written; each other
+// one is written alone, so each one's result is its own and each that PADS refuses shows its own
+// box, as a part type written alone does. `done` is told of each place once its part type is
+// written or not.
+void WriteLibraryPartTypes(const LibraryWrite& write, const QDateTime& moment, QList<PadsLibWrite>& results,
                            const std::function<void(qsizetype)>& done)
 {
-    if (write.files.size() > 1 && ImportPartTypeFile(JoinedExport(write.files), *write.library)) {
+    const bool joined = write.files.size() > 1;
+    if (joined && ImportPartTypeFile(JoinedExport(write.files), *write.library)) {
         for (qsizetype place : write.places) {
             results[place] = PadsLibWrite::Written;
             done(place);
@@ -303,6 +319,11 @@ void WriteLibraryPartTypes(const LibraryWrite& write, QList<PadsLibWrite>& resul
         return;
     }
     for (qsizetype n = 0; n < write.places.size(); ++n) {
+        if (joined && HoldsAsWritten(*write.library, write.names[n], moment)) {
+            results[write.places[n]] = PadsLibWrite::Written;
+            done(write.places[n]);
+            continue;
+        }
         const PadsStatus status = ImportPartTypeFile(write.files[n], *write.library);
         if (!status)
             ShowRunError(status.number, status.description);
@@ -375,13 +396,14 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             auto at = writeOf.find(libraryName);
             if (at == writeOf.end()) {
                 at = writeOf.insert(libraryName, writes.size());
-                writes.append({lookup->library, {}, {}});
+                writes.append({lookup->library, {}, {}, {}});
             }
             writes[*at].places << i;
+            writes[*at].names << chunk[i].first;
             writes[*at].files << file;
         }
         for (const LibraryWrite& write : writes)
-            WriteLibraryPartTypes(write, chunkResults, done);
+            WriteLibraryPartTypes(write, moment, chunkResults, done);
 
         QList<ExportedRow> exported;
         QList<qsizetype> places;
