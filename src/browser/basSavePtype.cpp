@@ -5,6 +5,7 @@
 #include "common/Folders.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
+#include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
@@ -12,9 +13,12 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
+#include "pads/LibraryFileDate.h"
 #include "pads/PadsLibraryText.h"
+#include "pads/PadsRoot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -212,6 +216,25 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
 
 QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiteral("$$$korvanetmp.p")); }
 
+QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryName)
+{
+    const QString& word = CurrentRun().strLibExtension;
+    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes,
+                           word.isEmpty() ? LibExtensionForSession(word) : word);
+}
+
+void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore)
+{
+    DbError err;
+    if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore,
+                               [&] { return PartTypeLibraryFileTime(app, libraryName); }, &err))
+        MsgBox(QStringLiteral("The time stamp of the library '%1' was not updated (error %2 %3): Library sync will show "
+                              "it as changed.")
+                   .arg(libraryName)
+                   .arg(err.number)
+                   .arg(err.description));
+}
+
 namespace {
 
 // The libraries of a chunk's part types, each looked up once: the library, none when PADS lacks it
@@ -280,12 +303,15 @@ PadsStatus ImportPartTypeFile(const QStringList& lines, IPadsLibrary& library)
     return PadsStatus::Success();
 }
 
-// The part types of one library in a chunk: their places in the chunk, names and files.
+// The part types of one library in a chunk: their places in the chunk, names and files; the
+// library as the list names it and the time of its part-type file before the write.
 struct LibraryWrite {
     std::shared_ptr<IPadsLibrary> library;
     QList<qsizetype> places;
     QStringList names;
     QList<QStringList> files;
+    QString libraryName;
+    QDateTime fileBefore;
 };
 
 // Whether `library` holds the part type `name` as this write stamped it (`moment`), read through
@@ -396,14 +422,16 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             auto at = writeOf.find(libraryName);
             if (at == writeOf.end()) {
                 at = writeOf.insert(libraryName, writes.size());
-                writes.append({lookup->library, {}, {}, {}});
+                writes.append({lookup->library, {}, {}, {}, libraryName, {}});
             }
             writes[*at].places << i;
             writes[*at].names << chunk[i].first;
             writes[*at].files << file;
         }
-        for (const LibraryWrite& write : writes)
+        for (LibraryWrite& write : writes) {
+            write.fileBefore = PartTypeLibraryFileTime(app, write.libraryName);
             WriteLibraryPartTypes(write, moment, chunkResults, done);
+        }
 
         QList<ExportedRow> exported;
         QList<qsizetype> places;
@@ -416,6 +444,19 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
         for (qsizetype n = 0; n < places.size(); ++n)
             if (!stamped.contains(n))
                 chunkResults[places[n]] = PadsLibWrite::WrittenNotStamped;
+        // A library that took its part types, each with its row's time stamp, is in step with the
+        // back end: its own time stamp follows the file. One that holds a part type whose row has
+        // not the library's time keeps its record, and shows as changed.
+        for (const LibraryWrite& write : writes) {
+            bool written = false;
+            bool unstamped = false;
+            for (qsizetype place : write.places) {
+                written = written || chunkResults[place] == PadsLibWrite::Written;
+                unstamped = unstamped || chunkResults[place] == PadsLibWrite::WrittenNotStamped;
+            }
+            if (written && !unstamped)
+                FollowPartTypeLibraryWrite(app, write.libraryName, write.fileBefore);
+        }
         results << chunkResults;
     }
     return results;
