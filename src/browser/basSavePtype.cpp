@@ -5,6 +5,7 @@
 #include "common/Folders.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
+#include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
@@ -12,9 +13,12 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
+#include "pads/LibraryFileDate.h"
 #include "pads/PadsLibraryText.h"
+#include "pads/PadsRoot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -158,8 +162,14 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
     if (stamped.size() == rows.size())
         return stamped;
 
+    // Why nothing was stamped, after ": "; a server out of room for its locks says so in sentences
+    // of its own, without its word that nothing was kept: the libraries hold the part types.
+    const bool lockSpace = !stored && IsOutOfLockSpace(err);
+    const QString joint = lockSpace ? QStringLiteral(". ") : QStringLiteral(": ");
     QString failure;
-    if (!stored)
+    if (lockSpace)
+        failure = OutOfLockSpaceText(QString());
+    else if (!stored)
         failure = err.cancelled ? QStringLiteral("its wait for another user's write to the back end was cancelled.")
                                 : QStringLiteral("Error %1 %2.").arg(err.number).arg(err.description);
     const auto reasonOf = [&](qsizetype i) { return stored ? gone.value(i) : failure; };
@@ -169,18 +179,20 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
             notStamped << i;
     if (notStamped.size() == 1) {
         const ExportedRow& row = rows[notStamped.first()];
-        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: %3")
-                   .arg(row.ptypeName, row.libraryName, reasonOf(notStamped.first())),
+        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored")
+                   .arg(row.ptypeName, row.libraryName)
+                   + joint + reasonOf(notStamped.first()),
                MsgButtons::OK, QStringLiteral("kRV "));
         return stamped;
     }
     QString text;
     if (!stored) {
         text = QStringLiteral("%1 part types were written to their PADS libraries, but their time stamps were not "
-                              "stored: %2")
+                              "stored")
                    .arg(notStamped.size())
-                   .arg(err.cancelled ? QStringLiteral("the wait for another user's write to the back end was cancelled.")
-                                      : failure);
+               + joint
+               + (err.cancelled ? QStringLiteral("the wait for another user's write to the back end was cancelled.")
+                                : failure);
         for (qsizetype n = 0; n < notStamped.size() && n < kStampsNamed; ++n)
             text += QStringLiteral("\n'%1' (library '%2')").arg(rows[notStamped[n]].ptypeName, rows[notStamped[n]].libraryName);
         if (notStamped.size() > kStampsNamed)
@@ -203,6 +215,25 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
 } // namespace
 
 QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiteral("$$$korvanetmp.p")); }
+
+QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryName)
+{
+    const QString& word = CurrentRun().strLibExtension;
+    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes,
+                           word.isEmpty() ? LibExtensionForSession(word) : word);
+}
+
+void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore)
+{
+    DbError err;
+    if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore,
+                               [&] { return PartTypeLibraryFileTime(app, libraryName); }, &err))
+        MsgBox(QStringLiteral("The time stamp of the library '%1' was not updated (error %2 %3): Library sync will show "
+                              "it as changed.")
+                   .arg(libraryName)
+                   .arg(err.number)
+                   .arg(err.description));
+}
 
 namespace {
 
@@ -272,22 +303,41 @@ PadsStatus ImportPartTypeFile(const QStringList& lines, IPadsLibrary& library)
     return PadsStatus::Success();
 }
 
-// The part types of one library in a chunk: their places in the chunk and their files.
+// The part types of one library in a chunk: their places in the chunk, names and files; the
+// library as the list names it and the time of its part-type file before the write.
 struct LibraryWrite {
     std::shared_ptr<IPadsLibrary> library;
     QList<qsizetype> places;
+    QStringList names;
     QList<QStringList> files;
+    QString libraryName;
+    QDateTime fileBefore;
 };
 
+// Whether `library` holds the part type `name` as this write stamped it (`moment`), read through
+// PADS: what an import that failed part way through had written before it stopped. A library that
+// cannot be read holds nothing known.
+bool HoldsAsWritten(const IPadsLibrary& library, const QString& name, const QDateTime& moment)
+{
+    const std::shared_ptr<IPadsLibraryItems> items = library.GetLibraryItems(PadsLibraryItemKind::PartTypes, name);
+    for (int i = 1; items && i <= items->Count(); ++i)
+        if (const auto item = items->Item(i); item && item->TimeStamp() == moment)
+            return true;
+    return false;
+}
+
 // Writes a library's part types with one import of a file that holds them all, as PADS takes a
-// file of many: an import per part type rewrote the library once each. An import of the file that
-// fails writes each part type alone, so each one's result is its own and each that PADS refuses
-// shows its own box, as a part type written alone does (an import with flag 1 replaces what a part
-// of the file may have written). `done` is told of each place once its part type is written or not.
-void WriteLibraryPartTypes(const LibraryWrite& write, QList<PadsLibWrite>& results,
+// file of many: an import per part type rewrote the library once each. PADS imports such a file
+// part type by part type, so one that fails may have written the part types before the one it
+// stopped at: those the library now holds with this write's time stamp are written; each other
+// one is written alone, so each one's result is its own and each that PADS refuses shows its own
+// box, as a part type written alone does. `done` is told of each place once its part type is
+// written or not.
+void WriteLibraryPartTypes(const LibraryWrite& write, const QDateTime& moment, QList<PadsLibWrite>& results,
                            const std::function<void(qsizetype)>& done)
 {
-    if (write.files.size() > 1 && ImportPartTypeFile(JoinedExport(write.files), *write.library)) {
+    const bool joined = write.files.size() > 1;
+    if (joined && ImportPartTypeFile(JoinedExport(write.files), *write.library)) {
         for (qsizetype place : write.places) {
             results[place] = PadsLibWrite::Written;
             done(place);
@@ -295,6 +345,11 @@ void WriteLibraryPartTypes(const LibraryWrite& write, QList<PadsLibWrite>& resul
         return;
     }
     for (qsizetype n = 0; n < write.places.size(); ++n) {
+        if (joined && HoldsAsWritten(*write.library, write.names[n], moment)) {
+            results[write.places[n]] = PadsLibWrite::Written;
+            done(write.places[n]);
+            continue;
+        }
         const PadsStatus status = ImportPartTypeFile(write.files[n], *write.library);
         if (!status)
             ShowRunError(status.number, status.description);
@@ -367,13 +422,16 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             auto at = writeOf.find(libraryName);
             if (at == writeOf.end()) {
                 at = writeOf.insert(libraryName, writes.size());
-                writes.append({lookup->library, {}, {}});
+                writes.append({lookup->library, {}, {}, {}, libraryName, {}});
             }
             writes[*at].places << i;
+            writes[*at].names << chunk[i].first;
             writes[*at].files << file;
         }
-        for (const LibraryWrite& write : writes)
-            WriteLibraryPartTypes(write, chunkResults, done);
+        for (LibraryWrite& write : writes) {
+            write.fileBefore = PartTypeLibraryFileTime(app, write.libraryName);
+            WriteLibraryPartTypes(write, moment, chunkResults, done);
+        }
 
         QList<ExportedRow> exported;
         QList<qsizetype> places;
@@ -386,6 +444,19 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
         for (qsizetype n = 0; n < places.size(); ++n)
             if (!stamped.contains(n))
                 chunkResults[places[n]] = PadsLibWrite::WrittenNotStamped;
+        // A library that took its part types, each with its row's time stamp, is in step with the
+        // back end: its own time stamp follows the file. One that holds a part type whose row has
+        // not the library's time keeps its record, and shows as changed.
+        for (const LibraryWrite& write : writes) {
+            bool written = false;
+            bool unstamped = false;
+            for (qsizetype place : write.places) {
+                written = written || chunkResults[place] == PadsLibWrite::Written;
+                unstamped = unstamped || chunkResults[place] == PadsLibWrite::WrittenNotStamped;
+            }
+            if (written && !unstamped)
+                FollowPartTypeLibraryWrite(app, write.libraryName, write.fileBefore);
+        }
         results << chunkResults;
     }
     return results;

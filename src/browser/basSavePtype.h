@@ -1,11 +1,13 @@
 #pragma once
 // Writing one part type, as the back end holds it, into a library of the running PADS Logic: the
 // part type is exported from the back end into a part-type ASCII file that the library imports,
-// and the library item and the back-end row get the same time stamp. Used by the part editor's
-// "Save PT to PADS" and by the library update from Excel.
+// and the library item and the back-end row get the same time stamp, and the library's own time
+// stamp follows its file. Used by the part editor's "Save PT to PADS" and by the library update
+// from Excel.
 
 #include "pads/PadsApplications.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -36,5 +38,16 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
 
 // The fixed name of the temporary export in the temporary folder.
 QString SavePtypeTempFile();
+
+// The time of the part-type file of the PADS library `libraryName` of `app`, as Library sync reads
+// it; null for a library PADS does not list or a file that is not there.
+QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryName);
+// After a write of the program's own into the part-type file of that library (its time before the
+// write `fileBefore`): the library's time stamp in the back end follows the file, so that Library
+// sync does not show the library as changed by that write, while a library changed outside the
+// program since its load keeps its record (FollowOwnLibraryWrite). A stamp that could not be stored
+// is said in a box. Every write-back of part types into a library passes here: each library a
+// list's write above took its part types into, and the Aton update's.
+void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore);
 
 } // namespace korvane

@@ -9,9 +9,6 @@
 #include "common/RunState.h"
 #include "common/Wait.h"
 #include "common/WindowOpeners.h"
-#include "library/formats/LibraryTimeStamps.h"
-#include "pads/LibraryFileDate.h"
-#include "pads/PadsRoot.h"
 #include "pads/PadsSessions.h"
 
 // The part editor's actions beside the entries: "Save PT to PADS", "Add to Logic", "Datasheet",
@@ -36,14 +33,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The time of a PADS library's part-type file, null for an unknown library or a missing file.
-QDateTime PartTypeFileTime(IPadsApplication& app, const QString& libraryName)
-{
-    const QString& word = CurrentRun().strLibExtension;
-    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes,
-                           word.isEmpty() ? LibExtensionForSession(word) : word);
-}
-
 } // namespace
 
 void frmPartEditor::cmdSavetoPADS_Click()
@@ -62,18 +51,12 @@ void frmPartEditor::cmdSavetoPADS_Click()
     m_saveToPadsEntryLeft = saved == EntrySave::Stopped || saved == EntrySave::Failed;
     if (saved == EntrySave::Stopped)
         return;
-    const QString libraryName = EntryValue(QStringLiteral("Library"));
-    const QDateTime fileBefore = PartTypeFileTime(*logic, libraryName);
-    const PadsLibWrite written = SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, libraryName);
+    // The library does not show as changed by the editor's own write (the write-back's library
+    // follows its file); a library edited in PADS since its load keeps its record, and with it its
+    // "Changed" state.
+    const PadsLibWrite written =
+        SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, EntryValue(QStringLiteral("Library")));
     if (written == PadsLibWrite::Written) {
-        // The library does not show as changed by the editor's own write; a library edited in PADS
-        // since its load keeps its record, and with it its "Changed" state.
-        DbError err;
-        if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore,
-                                   [&] { return PartTypeFileTime(*logic, libraryName); }, &err))
-            MsgBox(QStringLiteral("The library's time stamp was not updated (error ") + QString::number(err.number) +
-                   QStringLiteral(" ") + err.description +
-                   QStringLiteral("): Library sync will show it as changed."));
         if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
     } else if (written == PadsLibWrite::NotWritten) {

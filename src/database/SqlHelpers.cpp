@@ -67,14 +67,25 @@ DbError DbError::From(const QSqlError& error)
     // lock, whoever's transaction filled it; its own text ("out of shared memory") says nothing a
     // user can act on.
     if (e.state == QLatin1String("53200") && error.databaseText().contains(QLatin1String("max_locks_per_transaction"))) {
-        e.description = QStringLiteral(
-            "The server of the back end has no room left for the locks of this write: the table of locks that all "
-            "its sessions share is full. What the command was writing could not be written, and nothing of it was "
-            "kept. An administrator of the server can raise its setting max_locks_per_transaction (the server takes "
-            "the new value when it starts again).");
+        e.description = OutOfLockSpaceText(
+            QStringLiteral("What the command was writing could not be written, and nothing of it was kept."));
         e.whole = true;
     }
     return e;
+}
+
+bool IsOutOfLockSpace(const DbError& error)
+{
+    return error.whole && error.state == QLatin1String("53200");
+}
+
+QString OutOfLockSpaceText(const QString& kept)
+{
+    return QStringLiteral("The server of the back end has no room left for the locks of this write: the table of locks "
+                          "that all its sessions share is full. ")
+           + (kept.isEmpty() ? QString() : kept + QLatin1Char(' '))
+           + QStringLiteral("An administrator of the server can raise its setting max_locks_per_transaction (the server "
+                            "takes the new value when it starts again).");
 }
 
 DbError DbError::Refused(const QString& description)

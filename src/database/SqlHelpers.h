@@ -59,6 +59,14 @@ struct DbError {
     static DbError Refused(const QString& description, const DbRefusalCause& what);
 };
 
+// A server whose table of locks is full (SQLSTATE 53200) refuses the statement that needs one more
+// lock: DbError::From gives it in words, as a whole message saying that nothing of the command's
+// write was kept. A command that had stored part of its work before (earlier chunks committed), or
+// that wrote elsewhere (a PADS library), says what it kept instead: OutOfLockSpaceText with `kept`
+// in a sentence or two ("The records before it are kept."), or with nothing where its own box says it.
+bool IsOutOfLockSpace(const DbError& error);
+QString OutOfLockSpaceText(const QString& kept);
+
 // Copies `error` into `*out` when the caller asked for it.
 void SetDbError(DbError* out, const DbError& error);
 

@@ -491,6 +491,37 @@ bool Widen(QList<WriteLock>& wanted, const QStringList& names, bool unnamed, boo
     return changed;
 }
 
+// A scope nested in a transaction cannot take every library in place of the library of a part
+// type that is in none (every library comes before the locks the transaction holds): each part
+// type of `ids` without a library gets its own lock in `wanted` instead, as a save of it takes, so
+// that the libraries of the part types hold every one of them. `changed` when one was added; false
+// with `err` when the part types could not be read.
+bool LockPartTypesWithoutLibrary(const QSqlDatabase& db, QList<WriteLock>& wanted, const QList<qint64>& ids,
+                                 bool& changed, DbError* err)
+{
+    QStringList keys;
+    for (const qint64 id : ids)
+        keys << QString::number(id);
+    QSqlQuery q(db);
+    if (!Exec(db, q,
+              QStringLiteral("SELECT p.%1 FROM %2 p WHERE p.%1 = ANY (CAST(:ids AS bigint[])) AND p.%3 IS NULL")
+                  .arg(ServerQuotedName(db.driver(), QStringLiteral("QX_ID")),
+                       ServerQuotedName(db.driver(), QStringLiteral("Parttypes")),
+                       ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME"))),
+              {{QStringLiteral(":ids"), QString(QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}'))}}, err))
+        return false;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (std::none_of(wanted.cbegin(), wanted.cend(),
+                         [id](const WriteLock& l) { return l.of == WriteLock::Of::PartType && l.id == id; })) {
+            wanted << WriteLock::PartType(id);
+            changed = true;
+        }
+    }
+    std::stable_sort(wanted.begin(), wanted.end(), [](const WriteLock& a, const WriteLock& b) { return RankOf(a) < RankOf(b); });
+    return true;
+}
+
 // Takes `wanted` (in the order of the locks) in the open transaction on a server. A lock that
 // another user holds is waited for alone: what this scope took before it is given back first
 // (rolled back to a savepoint), so that no transaction ever waits while holding a lock that comes
@@ -515,6 +546,9 @@ bool TakeOnServer(const QSqlDatabase& db, QList<WriteLock>& wanted, const QStrin
         if (!LibrariesHolding(db, listedIds, names, unnamed, err))
             return false;
         Widen(wanted, names, unnamed, mayTakeEveryLibrary);
+        bool added = false;
+        if (unnamed && !mayTakeEveryLibrary && !LockPartTypesWithoutLibrary(db, wanted, listedIds, added, err))
+            return false;
     }
     TurnWait turn;
     const QString savepoint = QStringLiteral("korvane_locks");
@@ -540,7 +574,12 @@ bool TakeOnServer(const QSqlDatabase& db, QList<WriteLock>& wanted, const QStrin
                 giveBack();
                 return false;
             }
-            if (Widen(wanted, names, unnamed, mayTakeEveryLibrary)) {
+            bool widened = Widen(wanted, names, unnamed, mayTakeEveryLibrary);
+            if (unnamed && !mayTakeEveryLibrary && !LockPartTypesWithoutLibrary(db, wanted, listedIds, widened, err)) {
+                giveBack();
+                return false;
+            }
+            if (widened) {
                 giveBack();
                 waitFor = -1;
                 continue;

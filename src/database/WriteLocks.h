@@ -82,8 +82,10 @@ struct WriteLock {
     // taken (one lock of each library, as a change of the library takes), and once they are held
     // the part types are looked for again: one that was moved meanwhile into another library
     // brings that library's lock too. More libraries than a transaction keeps locks of take every
-    // library exclusive instead. On a file, where nothing is taken, it covers the writes of those
-    // part types' rows as the part type's lock does.
+    // library exclusive instead, as does a part type in no library; a scope nested in a
+    // transaction, which cannot take every library after the locks it holds, locks such a part
+    // type itself. On a file, where nothing is taken, it covers the writes of those part types'
+    // rows as the part type's lock does.
     static WriteLock PartTypeLibraries(QList<qint64> qxIds);
     static WriteLock Names(LibraryKind kind)
     {

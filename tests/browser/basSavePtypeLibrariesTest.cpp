@@ -34,6 +34,9 @@ struct ImportWatch {
     QStringList refused;      // part types whose file PADS refuses
     int goneFrom = -1;        // the first import (0-based) that finds PADS gone
     QString diskFull;         // the library whose imports find the disk full
+    // PADS is closed while it imports a file holding this part type: the part types before it in
+    // the file are written, it and every later import are not.
+    QString closedAt;
 };
 
 class WatchedLibrary : public IPadsLibrary {
@@ -52,6 +55,17 @@ public:
         if (m_watch.goneFrom >= 0 && call >= m_watch.goneFrom)
             return {PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Logic is not running")), {}};
         const PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(path);
+        for (qsizetype i = 0; i < file.value.items.size() && !m_watch.closedAt.isEmpty(); ++i)
+            if (file.value.items[i].name == m_watch.closedAt) {
+                QList<QStringList> before;
+                for (qsizetype k = 0; k < i; ++k)
+                    before << file.value.items[k].lines;
+                const QString part = path + QStringLiteral(".part");
+                EXPECT_TRUE(WriteLibraryFileLines(part, LibraryFileLines(file.value.headerLine, before)).ok);
+                EXPECT_TRUE(m_library->Import(part, flag).status.ok);
+                m_watch.goneFrom = call + 1;
+                return {PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Logic is not running")), {}};
+            }
         for (const PadsLibraryItemText& item : file.value.items)
             if (m_watch.refused.contains(item.name))
                 return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("PADS Logic refused the part type ") + item.name), {}};
@@ -250,7 +264,8 @@ TEST_F(SavePtypesLibrariesTest, EachLibraryTakesItsPartTypesWithOneImport)
 
 // An import fails part way through the list: PADS refuses one part type of a library's file, a
 // library's file cannot be written (read-only, or the disk is full), or PADS is closed after the
-// first library. Each part type's result says whether its library holds it; each one not written
+// first library or while a library's file is imported. Each part type's result says whether its
+// library holds it (the part types an import wrote before it failed too); each one not written
 // shows its own box, as it did when written alone, keeps its old lines in the library and its old
 // time stamp in the back end; the others are written and stamped.
 TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
@@ -275,6 +290,10 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
          [&] { watch.diskFull.clear(); }, {W, N, W, W, N, N, W},
          QStringLiteral("Error 70 The file cannot be written: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'.")},
         {"PADS is closed after alpha", [&] { watch.goneFrom = 1; }, [&] { watch.goneFrom = -1; }, {W, N, W, N, N, N, W},
+         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'.")},
+        // The part types alpha took before PADS was closed are written, though their own imports fail.
+        {"PADS is closed while alpha imports A3", [&] { watch.closedAt = QStringLiteral("A3"); },
+         [&] { watch.closedAt.clear(); watch.goneFrom = -1; }, {W, N, W, N, N, N, N},
          QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'.")},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/OtherProgramWrite.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/SimSessionFixture.h"
 #include "support/RoundTripCount.h"
@@ -171,6 +172,33 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
             EXPECT_TRUE(text.contains(QLatin1String(c.why))) << text.toStdString();
         }
     }
+}
+
+// A server whose table of locks is full refuses the time stamp (a trigger raises the server's own
+// error, as the table does): the box says that the library holds the part type and why its time
+// stamp was not stored, in the server's case without its word that nothing was kept; the row keeps
+// its time.
+TEST_F(SavePtypeTest, AServerOutOfLockSpaceSaysThatTheLibraryHoldsThePartType)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "a back-end file has no table of locks";
+    ScopedNow now(moment);
+    const test::Refusal full{QStringLiteral("full_lock_table"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"),
+                             QStringLiteral("out of shared memory"), {}, {}, QStringLiteral("53200"),
+                             QStringLiteral("You might need to increase max_locks_per_transaction.")};
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), full));
+    const PadsLibWrite written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+    ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), full));
+    EXPECT_EQ(written, PadsLibWrite::WrittenNotStamped);
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString text = boxes.Last().text;
+    EXPECT_TRUE(text.startsWith(QLatin1String("The part type 'R10K' was written to the PADS library 'common', but its time "
+                                              "stamp was not stored. The server of the back end has no room left")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("max_locks_per_transaction"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("kept"))) << text.toStdString();
+    EXPECT_EQ(ItemLines().value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07"));
+    EXPECT_EQ(Stamp(2), QStringLiteral("2024-05-06T07:08:09"));
 }
 
 // Another user changes the row exported while the part type is written into the PADS library: a

@@ -172,6 +172,30 @@ TEST_F(ServerLockCount, APartTypeMovedMeanwhileBringsTheLockOfItsNewLibrary)
     EXPECT_LE(AdvisoryLocks(a), 4);
 }
 
+// A write of many part types nested in a transaction that holds the general lock, one of them in no
+// library: a nested scope cannot take every library in place of that part type's library, so it
+// locks the part type itself. A member's save of it waits, as one of the others does; a save in
+// another library does not.
+TEST_F(ServerLockCount, ANestedWriteOfPartTypesHoldsTheOneInNoLibrary)
+{
+    const QList<qint64> ids = AddPartTypes(WriteScope::kPartTypesLockedEach + 1, 2);
+    ASSERT_TRUE(RunStatement(a, QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = NULL WHERE QX_ID = :id"),
+                             {{QStringLiteral(":id"), ids.last()}}));
+    ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('OTHER', 'ELSEWHERE')")));
+    SqlTransaction outer(a, WriteScope());
+    ASSERT_TRUE(outer.IsActive()) << outer.Error().description.toStdString();
+    {
+        SqlTransaction stamps(a, WriteScope::PartTypeEdits(ids));
+        ASSERT_TRUE(stamps.IsActive()) << stamps.Error().description.toStdString();
+        EXPECT_TRUE(Waits(WriteScope::PartTypeEdit(ids.last())));
+        EXPECT_TRUE(Waits(WriteScope::PartTypeEdit(ids.first())));
+        EXPECT_FALSE(Waits(WriteScope::PartTypeEdit(IdOf(QStringLiteral("OTHER")))));
+        EXPECT_LE(AdvisoryLocks(a), 5);
+        EXPECT_TRUE(stamps.Commit());
+    }
+    EXPECT_TRUE(outer.Commit());
+}
+
 // A server whose shared table of locks is full refuses the write (here a trigger raises the
 // server's own error, as the lock table does, since filling the table would refuse every other
 // session of the test server too): the error says what could not be written, that nothing of it

@@ -47,10 +47,16 @@ bool AddRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal)
                                  ? QString()
                                  : QStringLiteral(" WHEN (%1.%2 = %3)")
                                        .arg(row, ServerQuotedName(db.driver(), refusal.column), Literal(refusal.value));
+        QStringList with;
+        if (!refusal.serverState.isEmpty())
+            with << QStringLiteral("ERRCODE = '%1'").arg(refusal.serverState);
+        if (!refusal.serverHint.isEmpty())
+            with << QStringLiteral("HINT = '%1'").arg(QString(refusal.serverHint).replace(QLatin1Char('\''), QLatin1String("''")));
+        const QString using_ = with.isEmpty() ? QString() : QStringLiteral(" USING ") + with.join(QStringLiteral(", "));
         return Exec(db,
                     QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                                   "RAISE EXCEPTION '%2'; END $body$")
-                        .arg(function, message))
+                                   "RAISE EXCEPTION '%2'%3; END $body$")
+                        .arg(function, message, using_))
                && Exec(db,
                        QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %5()")
                            .arg(refusal.name, event, ServerQuotedName(db.driver(), refusal.table), when, function));

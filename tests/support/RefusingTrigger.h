@@ -16,6 +16,11 @@ struct Refusal {
     QString message;    // the text the back end answers
     QString column = {}; // with `value`: only rows whose new (for DELETE: old) value of column equals it
     QVariant value = {};
+    // On a server, the SQLSTATE and hint the exception is raised with (a server's own refusal
+    // stood for: "53200" with a hint naming max_locks_per_transaction for a full table of locks);
+    // a file raises its ABORT whatever they are.
+    QString serverState = {};
+    QString serverHint = {};
 };
 
 // Makes the trigger on `db`; a refusal of the back end fails the current test and answers false.

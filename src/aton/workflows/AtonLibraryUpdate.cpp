@@ -185,6 +185,7 @@ public:
     qint32 result = 0;
     QString ptypeName; // carried from record to record, as a part type without a name keeps the one before
     QSet<QString> reported; // the lines of `report`, so that a line is added once without a search of the list
+    bool stored = false;    // a transaction of the run's writes was committed
 
     // Compares every record; false with `failure` (told by the caller) at the first failure.
     bool Run(QList<AtonPartRec>& parts, Failure& failure);
@@ -648,6 +649,9 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
             failure = FromDb(sent);
         return ChunkEnd::Failed;
     }
+    // A record that differed was written (at once, or with the chunk's writes just committed).
+    for (qsizetype k = 0; k < done && !stored; ++k)
+        stored = parts.at(places.at(k)).Changed;
     return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
 }
 
@@ -803,8 +807,14 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
         progress->SetMax(parts.size() > 1 ? static_cast<int>(parts.size()) : 2);
 
     Failure failure;
-    if (!run.Run(parts, failure))
+    if (!run.Run(parts, failure)) {
+        // The records written before are stored: a server out of room for its locks says so.
+        if (run.stored && IsOutOfLockSpace(failure))
+            failure.description = OutOfLockSpaceText(
+                QStringLiteral("The records the update had written before were stored and are kept; the ones it was "
+                               "writing and those after them were not written."));
         return fail(failure);
+    }
     return run.result;
 }
 

@@ -1,5 +1,6 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 
+#include "browser/basSavePtype.h"
 #include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -233,12 +234,15 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             failure = FailureText(library, sourceFile, PadsStatus::NotFound, QStringLiteral("Library not found"));
             return false;
         }
+        const QDateTime fileBefore = PartTypeLibraryFileTime(*app, library);
         const PadsResult<QStringList> result = target->Import(temp, 1);
         if (!result.status.ok) {
             // A refused import leaves the library as it was: the file stays for a look.
             failure = FailureText(library, sourceFile, result.status.number, result.status.description);
             return false;
         }
+        // The library holds the back end's part types: Library sync does not show it as changed by this write.
+        FollowPartTypeLibraryWrite(*app, library, fileBefore);
         if (imported)
             *imported = true;
         QFile::remove(temp);

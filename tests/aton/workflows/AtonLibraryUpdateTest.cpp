@@ -593,6 +593,7 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
         qint32 result;
         QStringList lines;
         QList<std::pair<const char*, const char*>> stored; // query, value
+        bool lockSpace = false; // a server's full table of locks (on a server only), said in words
     } cases[] = {
         {"a main-table value",
          {QStringLiteral("refuse_value"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), refused, QStringLiteral("Tolerance"),
@@ -622,8 +623,23 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
           QStringLiteral("P5:\tSame\tOld: v\tNew: BAD"), QStringLiteral("P3:\tTolerance\tOld: 5%\tNew: Y")},
          {{"SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 5 AND AttributeName = 'Same'", "v"},
           {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "Y"}}},
+        // The box says what the records before kept, not that nothing was.
+        {"a main-table value when the server's table of locks is full",
+         {QStringLiteral("refuse_locks"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), QStringLiteral("out of shared memory"),
+          QStringLiteral("Tolerance"), QStringLiteral("BAD"), QStringLiteral("53200"),
+          QStringLiteral("You might need to increase max_locks_per_transaction.")},
+         Part(QStringLiteral("K2"), {A(QStringLiteral("Tolerance"), QStringLiteral("BAD"))}),
+         QStringLiteral("The records the update had written before were stored and are kept; the ones it was writing and "
+                        "those after them were not written."),
+         0,
+         {QStringLiteral("P1:\tTolerance\tOld: \tNew: X"), QStringLiteral("P1:\tFresh\tOld: \tNew: f")},
+         {{"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'", "---"},
+          {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "5%"}},
+         true},
     };
     for (const auto& c : cases) {
+        if (c.lockSpace && !CurrentBackEndOnServer())
+            continue;
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = NULL WHERE QX_PTypeName = 'P1'")));
         ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
@@ -642,7 +658,9 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
         ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
         EXPECT_EQ(boxes.Count() - boxesBefore, c.box.isEmpty() ? 0 : 1);
         if (!c.box.isEmpty()) {
-            EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral(" in function UpdateDBbyAtonParts"))) << boxes.Last().text.toStdString();
+            EXPECT_EQ(boxes.Last().text.contains(QStringLiteral(" in function UpdateDBbyAtonParts")), !c.lockSpace)
+                << boxes.Last().text.toStdString();
+            EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("nothing of it was kept"))) << boxes.Last().text.toStdString();
             EXPECT_TRUE(stopped.IsSet());
         }
         EXPECT_EQ(out.report, c.lines);

@@ -11,9 +11,11 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/ColumnLists.h"
+#include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
 #include "library/formats/PtypeExport.h"
+#include "library/manage/LibCompare.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimLibCommand.h"
 #include "support/PartTypeLibraryText.h"
@@ -221,6 +223,39 @@ TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLe
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Failed to update library \"B\" with data from file \"lib.xml\", error "))) << failure.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
+}
+
+// The update's write into a library in step with its load leaves it so in the library list's
+// change check (its recorded time follows the file); a library changed outside the program since
+// its load stays "Changed".
+TEST_F(AtonPadsLibraryUpdateTest, ALibraryInStepWithItsLoadIsNotChangedByTheUpdatesWrite)
+{
+    Start(PadsApp::Logic, {QStringLiteral("A"), QStringLiteral("B")});
+    const QDateTime loaded(QDate(2024, 5, 1), QTime(12, 0, 0));
+    for (const QString& library : {QStringLiteral("A"), QStringLiteral("B")}) {
+        QFile file(LibraryFile(library));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(loaded, QFileDevice::FileModificationTime));
+    }
+    // B was saved in PADS after its load.
+    ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("A"), loaded, kLibKindPartTypes));
+    ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("B"), loaded.addSecs(-3600), kLibKindPartTypes));
+    QString failure;
+    const int shown = boxes.Count();
+    ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure,
+                                               QStringLiteral("lib.xml")))
+        << failure.toStdString();
+    EXPECT_EQ(boxes.Count(), shown);
+    QList<LibFileRec> pads;
+    ASSERT_TRUE(ReadLibListFrSession(*session.Logic(), QLatin1Char('.') + QFileInfo(LibraryFile(QStringLiteral("A"))).suffix(),
+                                     pads));
+    QStringList changed;
+    for (const LibFileRec& rec : GetLibsInBoth(ReadLibListFrDB(false), pads))
+        if (rec.PathOrStatus == QStringLiteral("Changed"))
+            changed << rec.LibName;
+    EXPECT_EQ(changed, QStringList{QStringLiteral("B")});
+    EXPECT_NE(QFileInfo(LibraryFile(QStringLiteral("A"))).lastModified().toSecsSinceEpoch(), loaded.toSecsSinceEpoch())
+        << "the library was written";
 }
 
 // The file imported into PADS holds each changed part type of the library as the part type's own
