@@ -25,7 +25,10 @@
 #include "pads/PadsLibraryText.h"
 #include "pads/PadsSessions.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace korvane {
 
@@ -34,17 +37,51 @@ namespace {
 const QString kTempPartsFile = QStringLiteral("$$$tmp_parts$$$.p");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The part-decal, CAE-decal and line file endings of a library of that PADS version.
-QStringList CopiedLibraryExtensions(const QString& padsVersion)
-{
-    const QString word = LibraryVersionWord(padsVersion);
-    return {LibraryFileExtension(PadsLibraryItemKind::PcbDecals, word), LibraryFileExtension(PadsLibraryItemKind::CaeDecals, word),
-            LibraryFileExtension(PadsLibraryItemKind::Lines, word)};
-}
-
 QString StatusText(const PadsStatus& status)
 {
     return QStringLiteral("Error ") + QString::number(status.number) + QLatin1Char(' ') + status.description;
+}
+
+// The kinds of a library in the order of their files, and the kinds a new target takes from the
+// source library: its decals and lines (the part types come from the load).
+constexpr PadsLibraryItemKind kAllKinds[] = {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                             PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines};
+constexpr PadsLibraryItemKind kCopiedKinds[] = {PadsLibraryItemKind::PcbDecals, PadsLibraryItemKind::CaeDecals,
+                                                PadsLibraryItemKind::Lines};
+
+QString KindWords(PadsLibraryItemKind kind)
+{
+    switch (kind) {
+    case PadsLibraryItemKind::PartTypes:
+        return QStringLiteral("part types");
+    case PadsLibraryItemKind::PcbDecals:
+        return QStringLiteral("PCB decals");
+    case PadsLibraryItemKind::CaeDecals:
+        return QStringLiteral("CAE decals");
+    case PadsLibraryItemKind::Lines:
+        return QStringLiteral("lines");
+    }
+    return QString();
+}
+
+// "part types, CAE decals and lines".
+QString KindsInWords(const QList<PadsLibraryItemKind>& kinds)
+{
+    QStringList words;
+    for (const PadsLibraryItemKind kind : kinds)
+        words << KindWords(kind);
+    const QString last = words.isEmpty() ? QString() : words.takeLast();
+    return words.isEmpty() ? last : words.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The digest of a file's bytes; empty for a file that is not there or cannot be read.
+QByteArray FileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) ? hash.result() : QByteArray();
 }
 
 // Makes the target library of "Load to library": the source's decals and lines and no part types,
@@ -52,56 +89,72 @@ QString StatusText(const PadsStatus& status)
 // that kind: nothing to copy, and the target keeps the empty file the creation writes. The files are
 // first copied beside the target (".copy"), so that a source file that cannot be read or a folder
 // that takes no file stops before the library is created or listed; a creation that fails takes
-// back the files of the target that were not there before. Each failure has its box; false then.
+// back the files of the target that were not there before. The target's files that were there
+// before are known by their bytes, so a box says the library was left as it was only when it
+// was. Each failure has its box; false then.
 bool MakeTargetLibrary(ILogicApplication& logic, const QString& source, const QString& target)
 {
-    const QStringList extensions = CopiedLibraryExtensions(logic.Version());
-    const QStringList all =
-        QStringList{LibraryFileExtension(PadsLibraryItemKind::PartTypes, LibraryVersionWord(logic.Version()))} + extensions;
-    QStringList before;
-    for (const QString& extension : all)
-        if (FileExists(target + extension) || FolderExists(target + extension))
-            before << extension;
-    QStringList copies;
+    const QString word = LibraryVersionWord(logic.Version());
+    const auto fileOf = [&](PadsLibraryItemKind kind) { return target + LibraryFileExtension(kind, word); };
+    const auto copyOf = [&](PadsLibraryItemKind kind) { return fileOf(kind) + QStringLiteral(".copy"); };
+    QMap<PadsLibraryItemKind, QByteArray> before;
+    for (const PadsLibraryItemKind kind : kAllKinds)
+        if (FileExists(fileOf(kind)) || FolderExists(fileOf(kind)))
+            before.insert(kind, FileDigest(fileOf(kind)));
+    QList<PadsLibraryItemKind> copies;
     const auto takeBack = [&] {
-        for (const QString& copy : std::as_const(copies))
-            DeleteFileIfExists(copy);
-        for (const QString& extension : all)
-            if (!before.contains(extension))
-                DeleteFileIfExists(target + extension);
+        for (const PadsLibraryItemKind kind : std::as_const(copies))
+            DeleteFileIfExists(copyOf(kind));
+        for (const PadsLibraryItemKind kind : kAllKinds)
+            if (!before.contains(kind))
+                DeleteFileIfExists(fileOf(kind));
     };
-    const QString left = before.isEmpty() ? QStringLiteral(" The library '") + target + QStringLiteral("' was not made.")
-                                          : QStringLiteral(" The library '") + target + QStringLiteral("' was left as it was.");
-    for (const QString& extension : extensions) {
-        const QString from = source + extension;
+    // What a failure before the copies replaced anything left of the target.
+    const auto left = [&] {
+        QList<PadsLibraryItemKind> lost;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (FileDigest(fileOf(it.key())) != it.value())
+                lost << it.key();
+        if (!lost.isEmpty())
+            return QStringLiteral(" The library '") + target + QStringLiteral("' was not left as it was: its ")
+                 + KindsInWords(lost) + QStringLiteral(" are gone.");
+        return before.isEmpty() ? QStringLiteral(" The library '") + target + QStringLiteral("' was not made.")
+                                : QStringLiteral(" The library '") + target + QStringLiteral("' was left as it was.");
+    };
+    for (const PadsLibraryItemKind kind : kCopiedKinds) {
+        const QString from = source + LibraryFileExtension(kind, word);
         if (!FileExists(from) && !FolderExists(from))
             continue;
-        copies << target + extension + QStringLiteral(".copy");
-        if (!CopyFileByApi(from, copies.last(), true)) {
+        copies << kind;
+        if (!CopyFileByApi(from, copyOf(kind), true)) {
             takeBack();
-            MsgBox(QStringLiteral("Could not copy '") + from + QStringLiteral("' to '") + target + extension
-                   + QStringLiteral("'.") + left + QStringLiteral(" Please check and retry."));
+            MsgBox(QStringLiteral("Could not copy '") + from + QStringLiteral("' to '") + fileOf(kind)
+                   + QStringLiteral("'.") + left() + QStringLiteral(" Please check and retry."));
             return false;
         }
     }
     if (const PadsStatus created = logic.CreateLibrary(target, true); !created) {
         takeBack();
         MsgBox(QStringLiteral("Could not create the library '") + target + QStringLiteral("': ") + StatusText(created)
-               + QStringLiteral(".") + left);
+               + QStringLiteral(".") + left());
         return false;
     }
-    // The copies replace the empty files of their kinds.
-    for (const QString& copy : std::as_const(copies)) {
-        const QString file = copy.chopped(QStringLiteral(".copy").size());
-        if (!CopyFileByApi(copy, file, true)) {
-            for (const QString& made : std::as_const(copies))
-                DeleteFileIfExists(made);
-            MsgBox(QStringLiteral("Could not copy '") + copy + QStringLiteral("' to '") + file
-                   + QStringLiteral("'. The library '") + target
-                   + QStringLiteral("' is made without the items of that file. Please check and retry."));
-            return false;
+    // The copies replace the empty files of their kinds. One that fails leaves the library without
+    // the items of its kind and of the kinds not copied yet, and without part types: the load ends.
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        if (CopyFileByApi(copyOf(copies[i]), fileOf(copies[i]), true)) {
+            DeleteFileIfExists(copyOf(copies[i]));
+            continue;
         }
-        DeleteFileIfExists(copy);
+        QList<PadsLibraryItemKind> missing{PadsLibraryItemKind::PartTypes};
+        for (qsizetype j = i; j < copies.size(); ++j) {
+            missing << copies[j];
+            DeleteFileIfExists(copyOf(copies[j]));
+        }
+        MsgBox(QStringLiteral("Could not copy '") + copyOf(copies[i]) + QStringLiteral("' to '") + fileOf(copies[i])
+               + QStringLiteral("'. The library '") + target + QStringLiteral("' is made without ") + KindsInWords(missing)
+               + QStringLiteral(": nothing was loaded into it. Please check and retry."));
+        return false;
     }
     return true;
 }
@@ -367,10 +420,16 @@ void frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click()
         return;
     }
     const QString source = selected->fullName();
-    const QString target = PickPathFromFullFilename(source) + txbNewlib;
-    if (txbNewlib != txbSelectedLib) {
-        const QStringList extensions = CopiedLibraryExtensions(logic->Version());
-        if (FileExists(target + extensions.first())
+    // PADS finds a library by its name whatever the letter case (the exact spelling first), so the
+    // library it lists under the typed name is the one the load writes into, as it is spelt and
+    // wherever it lies: the question names it, and a library that is the selected one is loaded
+    // as the selected one.
+    const auto listed = libraries->Item(txbNewlib);
+    const QString name = listed ? listed->Name() : txbNewlib;
+    if (!listed || listed->fullName() != source) {
+        const QString target = listed ? listed->fullName() : PickPathFromFullFilename(source) + txbNewlib;
+        const QString decals = LibraryFileExtension(PadsLibraryItemKind::PcbDecals, LibraryVersionWord(logic->Version()));
+        if ((listed || FileExists(target + decals))
             && MsgBox(QStringLiteral("Warning: '") + target + QStringLiteral("' library exist. Are you sure to overwrite?"),
                       MsgButtons::YesNo)
                    != MsgAnswer::Yes)
@@ -379,14 +438,14 @@ void frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click()
             return;
     }
     const auto refreshed = logic->Libraries();
-    const auto destination = refreshed ? refreshed->Item(txbNewlib) : nullptr;
+    const auto destination = refreshed ? refreshed->Item(name) : nullptr;
     if (!destination) {
-        MsgBox(QStringLiteral("Library ") + txbNewlib + QStringLiteral(" not found in Logic. Please check and retry."),
+        MsgBox(QStringLiteral("Library ") + name + QStringLiteral(" not found in Logic. Please check and retry."),
                MsgButtons::OK, QStringLiteral("kRV "));
         return;
     }
     if (const PadsResult<QStringList> imported = destination->Import(partTypeFile, 1); !imported) {
-        MsgBox(QStringLiteral("Could not import '") + partTypeFile + QStringLiteral("' into the library '") + txbNewlib
+        MsgBox(QStringLiteral("Could not import '") + partTypeFile + QStringLiteral("' into the library '") + name
                + QStringLiteral("': ") + StatusText(imported.status) + QStringLiteral("."));
         return;
     }

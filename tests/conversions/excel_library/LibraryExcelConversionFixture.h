@@ -181,4 +181,25 @@ private:
     MainWindowApi* m_previousMain = nullptr;
 };
 
+// "Load to library" from "common" with a converted file of one new part type, NEWPART.
+class LoadToLibraryTest : public LibraryExcelConversionTest {
+protected:
+    QString pFile;
+    void SetUp() override
+    {
+        LibraryExcelConversionTest::SetUp();
+        StartLogic();
+        MakeForm();
+        Select(QStringLiteral("common"));
+        // A converted file holding one new part type.
+        pFile = path(QStringLiteral("new.p"));
+        ASSERT_TRUE(WriteArrayToFile({QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString(),
+                                      QStringLiteral("NEWPART SO8 I UND 1 0 0 0 0"),
+                                      QStringLiteral("TIMESTAMP 2026.01.01.00.00.00"), QStringLiteral("\"Value\" new"),
+                                      QString(), QStringLiteral("*END*")},
+                                     pFile));
+        form->partTypeFile = pFile;
+    }
+};
+
 } // namespace korvane::test

@@ -25,6 +25,7 @@ namespace {
 
 using test::FileDialogKind;
 using test::LibraryExcelConversionTest;
+using test::LoadToLibraryTest;
 
 class StubPartFinder : public Form, public frmPartFinderApi {
 public:
@@ -460,26 +461,6 @@ TEST_F(LibraryExcelConversionTest, AConversionThatEndsUnwrittenLeavesNothingToLo
 }
 
 // ---- "Load to library"
-
-class LoadToLibraryTest : public LibraryExcelConversionTest {
-protected:
-    QString pFile;
-    void SetUp() override
-    {
-        LibraryExcelConversionTest::SetUp();
-        StartLogic();
-        MakeForm();
-        Select(QStringLiteral("common"));
-        // A converted file holding one new part type.
-        pFile = path(QStringLiteral("new.p"));
-        ASSERT_TRUE(WriteArrayToFile({QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString(),
-                                      QStringLiteral("NEWPART SO8 I UND 1 0 0 0 0"),
-                                      QStringLiteral("TIMESTAMP 2026.01.01.00.00.00"), QStringLiteral("\"Value\" new"),
-                                      QString(), QStringLiteral("*END*")},
-                                     pFile));
-        form->partTypeFile = pFile;
-    }
-};
 
 TEST_F(LoadToLibraryTest, TheSameNameImportsIntoTheSelectedLibrary)
 {
