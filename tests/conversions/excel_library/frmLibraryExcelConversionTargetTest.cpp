@@ -194,8 +194,9 @@ TEST_P(FailedTargetTest, TheBoxSaysWhatTheTargetLacks)
     for (const QString& file : after.keys())
         EXPECT_FALSE(file.endsWith(QStringLiteral(".copy"))) << file.toStdString();
     EXPECT_EQ(test::ReadBytes(ini).contains(QByteArray("\"") + c.target + "\""), c.listed);
-    if (!c.listed) {
+    if (!c.listed) { // not made: what the creation wrote is taken back
         EXPECT_EQ(test::ReadBytes(ini), iniBefore);
+        EXPECT_EQ(after.keys(), before.keys());
     }
     EXPECT_FALSE(after.contains(QStringLiteral("gps_v2.pt9")));
     if (c.box.endsWith(QStringLiteral("was left as it was."))) {
