@@ -3,6 +3,7 @@
 #include "common/Folders.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "pads/ListProbes.h"
 
 #include <QSqlQuery>
@@ -19,8 +20,6 @@ const QString kParttypesText = QStringLiteral("[Parttypes]");
 const QString kAttributesTable = QStringLiteral("QX_Attributes");
 
 const QString kSelectLinkedTables = QStringLiteral("SELECT TableNm FROM tblLinkedData ORDER BY tID");
-const QString kSelectAttrNames =
-    QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes ORDER BY AttributeName");
 const QString kSelectFamilyRows = QStringLiteral(
     "SELECT FieldNm, TableNm FROM tblBrowserPrefs WHERE LogicFamily = :lf ORDER BY \"Order\", pID");
 const QString kDeleteFamilyRows = QStringLiteral("DELETE FROM tblBrowserPrefs WHERE LogicFamily = :lf");
@@ -115,7 +114,7 @@ bool CollectFieldsAllTables(FieldList& fields)
     AppendColumns(columns, kParttypesText, fields);
     {
         QSqlQuery query(db);
-        if (!RunQuery(query, kSelectAttrNames))
+        if (!RunQuery(query, DistinctAttrNamesSql(db)))
             return false;
         while (query.next())
             fields.append({query.value(0).toString(), kAttributesTable, QString(), 0});

@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 namespace korvane {
 
@@ -124,11 +125,18 @@ QStringList GetDesignPartsUserFields(int& count, bool dotNames, DbError* err)
     return out;
 }
 
+QString DistinctAttrNamesSql(const QSqlDatabase& db, const QString& where, bool byName)
+{
+    return QStringLiteral("SELECT AttributeName FROM QX_Attributes WHERE rowid IN (SELECT min(rowid) FROM QX_Attributes%1 "
+                          "GROUP BY %2) ORDER BY %3")
+        .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, SameNameKey(db, QStringLiteral("AttributeName")),
+             byName ? QStringLiteral("AttributeName") : QStringLiteral("rowid"));
+}
+
 int GetAttrNamesList(QStringList& names, bool dotNames, DbError* err)
 {
     QStringList read;
-    if (!ReadNames(QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes ORDER BY AttributeName"), read, err)
-        || read.isEmpty())
+    if (!ReadNames(DistinctAttrNamesSql(adoConn()), read, err) || read.isEmpty())
         return -1;
     for (QString& n : read)
         n = DisplayFieldName(n, dotNames);

@@ -31,9 +31,15 @@ QStringList GetDesignPartsFields(int& count, DbError* err = nullptr);
 // The user fields of design parts: every column of QX_MG_parts_table beyond the eleven fixed
 // ones, exactly `count` names.
 QStringList GetDesignPartsUserFields(int& count, bool dotNames, DbError* err = nullptr);
-// The distinct attribute names in ascending order (Null names left out). Replaces `names` and
-// returns their count, or leaves `names` alone and returns -1 when there is none.
+// The distinct attribute names in ascending order (Null names left out), as the back end tells
+// names apart: "Rating" and "RATING" once, "HÖHE" and "Höhe" twice, on both engines. Replaces
+// `names` and returns their count, or leaves `names` alone and returns -1 when there is none.
 int GetAttrNamesList(QStringList& names, bool dotNames, DbError* err = nullptr);
+// The statement every list of distinct attribute names runs: one row per name of QX_Attributes
+// among the rows `where` keeps (empty: every row), as the back end tells names apart
+// (SameNameKey), in the spelling first stored; by name without case (`byName`), else in the order
+// first stored. A Null name is a row of its own.
+QString DistinctAttrNamesSql(const QSqlDatabase& db, const QString& where = QString(), bool byName = true);
 // The logic families with part-browser preferences of their own (all but "Default"), ascending.
 // Replaces `families` and returns their count, or leaves them and returns 0 when there is none.
 int GetBrowserPrefLogicFamilies(QStringList& families);

@@ -1,6 +1,7 @@
 #include "database/ProgramTables.h"
 
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 
 #include <QSet>
 
@@ -95,7 +96,7 @@ bool GetDistinctAttrNamesUnsorted(QStringList& names, int& count)
     QSqlDatabase db = adoConn();
     QSqlQuery q(db);
     if (!db.isOpen()
-        || !RunQuery(q, QStringLiteral("SELECT AttributeName FROM QX_Attributes GROUP BY AttributeName ORDER BY min(rowid)")))
+        || !RunQuery(q, DistinctAttrNamesSql(db, QString(), false)))
         return false;
     QStringList read;
     while (q.next())

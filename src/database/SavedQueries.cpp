@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "database/SqlDialect.h"
 #include "database/ServerSql.h"
 #include "database/SqlHelpers.h"
@@ -185,17 +186,19 @@ QString SchemaViewSql(const QString& viewName)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QString AttrsCrosstabSql(const QStringList& attributeNames)
+QString AttrsCrosstabSql(const QSqlDatabase& db, const QStringList& attributeNames)
 {
+    // Each column holds its own name's rows, as the back end tells names apart: a column "Höhe"
+    // never shows the value of a row "HÖHE" on a server either.
     QString sql = QStringLiteral(
         "WITH LastAttrs AS (SELECT ID_Parttype, AttributeName, AttributeValue, "
-        "ROW_NUMBER() OVER (PARTITION BY ID_Parttype, AttributeName ORDER BY rowid DESC) AS RowNo "
-        "FROM QX_Attributes) SELECT ID_Parttype");
+        "ROW_NUMBER() OVER (PARTITION BY ID_Parttype, %1 ORDER BY rowid DESC) AS RowNo "
+        "FROM QX_Attributes) SELECT ID_Parttype").arg(SameNameKey(db, QStringLiteral("AttributeName")));
     for (const QString& name : attributeNames) {
         if (!IsUsableName(name))
             continue;
-        sql += QStringLiteral(", MAX(CASE WHEN AttributeName = ") + TextLiteral(name) +
-               QStringLiteral(" THEN AttributeValue END) AS ") + QuoteIdent(name);
+        sql += QStringLiteral(", MAX(CASE WHEN ") + SameNameEquals(db, QStringLiteral("AttributeName"), TextLiteral(name))
+               + QStringLiteral(" THEN AttributeValue END) AS ") + QuoteIdent(name);
     }
     sql += QStringLiteral(" FROM LastAttrs WHERE RowNo = 1 GROUP BY ID_Parttype");
     return sql;
@@ -205,8 +208,7 @@ bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names)
 {
     names->clear();
     QSqlQuery q(db);
-    if (!RunQuery(q, QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes "
-                                    "WHERE AttributeName IS NOT NULL AND AttributeName <> '' ORDER BY AttributeName")))
+    if (!RunQuery(q, DistinctAttrNamesSql(db, QStringLiteral("AttributeName IS NOT NULL AND AttributeName <> ''"))))
         return false;
     while (q.next())
         names->append(q.value(0).toString());
@@ -273,7 +275,7 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
     if (tooMany)
         names = names.mid(0, limit);
     const QString name = QString::fromLatin1(kQryAttrsCrosstab);
-    const QString select = AttrsCrosstabSql(names);
+    const QString select = AttrsCrosstabSql(db, names);
     const QString wanted = CreateViewSql(name, select);
     if (EngineOf(db) == BackendEngine::PostgreSql) {
         if (!RefreshServerView(db, name, wanted, select))

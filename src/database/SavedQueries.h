@@ -24,11 +24,13 @@ inline constexpr int kMaxCrosstabNames = kMaxCrosstabColumns - 1;
 // one fewer than the columns a server's view holds (1600) on a server.
 int MaxCrosstabNames(const QSqlDatabase& db);
 
-// The crosstab's SELECT for the given attribute names: one row per ID_Parttype, one column per
-// name holding the value of the last row (highest rowid) of that name. Names that cannot be a
-// column (empty, or holding NUL) are left out.
-QString AttrsCrosstabSql(const QStringList& attributeNames);
-// The distinct attribute names of QX_Attributes in column order; false when they cannot be read.
+// The crosstab's SELECT on the back end of `db` for the given attribute names: one row per
+// ID_Parttype, one column per name holding the value of the last row (highest rowid) of that name
+// as the back end tells names apart (SameNameKey). Names that cannot be a column (empty, or
+// holding NUL) are left out.
+QString AttrsCrosstabSql(const QSqlDatabase& db, const QStringList& attributeNames);
+// The distinct attribute names of QX_Attributes in column order ("HÖHE" and "Höhe" two columns on
+// both engines, DistinctAttrNamesSql); false when they cannot be read.
 bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names);
 
 // A saved query counts as present when it can be opened. Inside a transaction the attempt runs

@@ -103,11 +103,15 @@ QString SameNameEquals(const QSqlDatabase& db, const QString& lhs, const QString
 {
     if (!OnServer(db))
         return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(lhs, rhs);
-    const auto folded = [](const QString& side) {
-        return QStringLiteral("translate(CAST(%1 AS TEXT), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')")
-            .arg(side);
-    };
-    return folded(lhs) + QStringLiteral(" = ") + folded(rhs);
+    return SameNameKey(db, lhs) + QStringLiteral(" = ") + SameNameKey(db, rhs);
+}
+
+QString SameNameKey(const QSqlDatabase& db, const QString& expr)
+{
+    if (!OnServer(db))
+        return QStringLiteral("(%1 COLLATE NOCASE)").arg(expr);
+    return QStringLiteral("translate(CAST(%1 AS TEXT), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')")
+        .arg(expr);
 }
 
 QString SameNameKeyEquals(const QSqlDatabase& db, const QString& column, const QString& rhs)
@@ -302,7 +306,9 @@ QList<StrictNumbers> StrictNumberColumns(const QSqlDatabase& db, const QString& 
     QList<StrictNumbers> kinds(columns.size(), StrictNumbers::No);
     if (!OnServer(db) || columns.isEmpty())
         return kinds;
-    // Each column with its place, compared with the catalogue's names by the server itself.
+    // Each column with its place, compared with the catalogue's names by the server itself, as
+    // the back end tells names apart (SameNameEquals): of the columns "Höhe" and "HÖHE" each
+    // answers for its own name alone.
     QVariantMap values{{QStringLiteral(":t"), table}};
     QStringList rows;
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -314,11 +320,12 @@ QList<StrictNumbers> StrictNumberColumns(const QSqlDatabase& db, const QString& 
     if (!RunCatalogueQuery(
             db, q,
             QStringLiteral("WITH w (place, name) AS (VALUES ") + rows.join(QStringLiteral(", "))
-                + QStringLiteral(") SELECT w.place, t.typname IN ('int2', 'int4', 'int8') FROM w JOIN pg_attribute a "
-                                 "ON lower(a.attname) = lower(w.name) JOIN pg_class c ON c.oid = a.attrelid "
-                                 "JOIN pg_type t ON t.oid = a.atttypid "
-                                 "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(:t) "
-                                 "AND a.attnum > 0 AND NOT a.attisdropped AND t.typcategory = 'N'"),
+                + QStringLiteral(") SELECT w.place, t.typname IN ('int2', 'int4', 'int8') FROM w JOIN pg_attribute a ON ")
+                + SameNameEquals(db, QStringLiteral("a.attname"), QStringLiteral("w.name"))
+                + QStringLiteral(" JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+                                 "WHERE c.relnamespace = current_schema()::regnamespace AND ")
+                + SameNameEquals(db, QStringLiteral("c.relname"), QStringLiteral(":t"))
+                + QStringLiteral(" AND a.attnum > 0 AND NOT a.attisdropped AND t.typcategory = 'N'"),
             values))
         return kinds;
     while (q.next()) {

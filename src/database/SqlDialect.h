@@ -84,6 +84,12 @@ QString CaseBlindEquals(const QSqlDatabase& db, const QString& lhs, const QStrin
 // just that; a server's citext folds every letter ("HÖHE" = "Höhe"), so there A to Z are folded
 // alone and the rest compared exactly.
 QString SameNameEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
+// `expr` (a name) as the key under which the back end tells names apart, for GROUP BY, PARTITION
+// BY and the lists of distinct names: a file's NOCASE key, on a server the text with A to Z folded
+// alone (a citext DISTINCT or GROUP BY folds every letter and would list "Höhe" beside "HÖHE"
+// never). A list of names writes `rowid IN (SELECT min(rowid) ... GROUP BY <key>)`, so that each
+// name comes once, in the spelling first stored, on both engines.
+QString SameNameKey(const QSqlDatabase& db, const QString& expr);
 // The same for a lookup whose main key is the name column `column` (a search over every part type
 // by an attribute name): on a server the column's own equality comes first, so that its index
 // still narrows the rows, and the rule sifts what that equality found (which the rule's rows all

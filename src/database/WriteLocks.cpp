@@ -1,6 +1,7 @@
 #include "database/WriteLocks.h"
 
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
 #include "database/LockHolderLookup.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -62,9 +64,21 @@ int ClassOf(const WriteLock& lock)
     return 0;
 }
 
+// The key of a library's lock on a server, of the text `text`: its name folded with lower(), by the
+// server itself. That is how citext compares "QX_LIBRARY NAME" in every statement that reads or
+// writes a library's rows, so two names those statements take for one library are one lock: a key
+// that folded less (A to Z alone) would let two writers of "LibÖ" and "Libö" write the same rows at
+// once, one that folded more would only make writers wait for each other. What lower() folds
+// depends on the locale of the server's database (A to Z alone under "C", "I" to a dotless "ı"
+// under a Turkish one), which the program cannot know: it never folds a library name itself, it
+// takes the server's keys (LibraryLockNames).
+QString ServerLibraryKey(const QString& text)
+{
+    return QStringLiteral("hashtext(lower(CAST(%1 AS text)))").arg(text);
+}
+
 // The lock's key as the server's advisory lock functions take it: the bigint of the general lock,
-// or the class and the key in it, with the values they bind (named `place`). A library's name is
-// folded as the back end compares names (lower(), as citext does), by the server itself.
+// or the class and the key in it, with the values they bind (named `place`).
 struct LockKey {
     QString cls;   // empty for the bigint key
     QString key;
@@ -79,11 +93,11 @@ LockKey KeyOf(const QSqlDatabase& db, const WriteLock& lock, const QString& plac
         return {QString(), QString::number(kGeneralKey)};
     case WriteLock::Of::Library:
         values.insert(place, lock.name.isNull() ? QStringLiteral("") : lock.name);
-        return {cls, QStringLiteral("hashtext(lower(CAST(%1 AS text)))").arg(place)};
+        return {cls, ServerLibraryKey(place)};
     case WriteLock::Of::PartTypeLibrary:
         values.insert(place, lock.id);
-        return {cls, QStringLiteral("coalesce((SELECT hashtext(lower(CAST(p.%1 AS text))) FROM %2 p WHERE p.%3 = %4), 0)")
-                         .arg(ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME")),
+        return {cls, QStringLiteral("coalesce((SELECT %1 FROM %2 p WHERE p.%3 = %4), 0)")
+                         .arg(ServerLibraryKey(QStringLiteral("p.") + ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME"))),
                               ServerQuotedName(db.driver(), QStringLiteral("Parttypes")),
                               ServerQuotedName(db.driver(), QStringLiteral("QX_ID")), place)};
     case WriteLock::Of::PartType:
@@ -257,13 +271,83 @@ QString BackEndOf(const QSqlDatabase& db)
     return QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
 }
 
+// The names of libraries as their locks tell them apart, one rule in the program and on the
+// server: on a server two names are one lock exactly when the server's keys of them are one
+// (ServerLibraryKey), which the program asks the server for where it must tell two spellings
+// apart (a lock the transaction holds already, the libraries a list of part types brings, the
+// locks of another connection of this program); a spelling is its own lock at once. A file takes
+// no locks, and its names are told apart as its NOCASE column does (BackEndNameKey).
+class LibraryLockNames {
+public:
+    explicit LibraryLockNames(const QSqlDatabase& db) : m_onServer(OnServer(db)) {}
+
+    // Learns what comparing each of `asked` with `known` needs: nothing on a file, nor when every
+    // one of `asked` is spelt as one of `known`; else the server's keys of them all, in one
+    // statement. False with `err` when that statement fails.
+    bool Learn(const QSqlDatabase& db, const QStringList& asked, const QStringList& known, DbError* err)
+    {
+        if (!m_onServer || known.isEmpty()
+            || std::all_of(asked.cbegin(), asked.cend(), [&](const QString& n) { return known.contains(n); }))
+            return true;
+        QStringList names;
+        for (const QString& n : asked + known)
+            if (!names.contains(n) && !m_keys.contains(n))
+                names << n;
+        if (names.isEmpty())
+            return true;
+        QStringList keys;
+        QVariantMap values;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString place = QStringLiteral(":n%1").arg(i);
+            keys << ServerLibraryKey(place);
+            values.insert(place, names.at(i));
+        }
+        QSqlQuery q(db);
+        if (!Exec(db, q, QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")), values, err))
+            return false;
+        if (!q.next()) {
+            SetDbError(err, QueryFailure(q));
+            return false;
+        }
+        for (qsizetype i = 0; i < names.size(); ++i)
+            m_keys.insert(names.at(i), q.value(int(i)).toLongLong());
+        return true;
+    }
+    // Whether the libraries `a` and `b` are one lock. A name whose key was not learned is one lock
+    // with its own spelling alone: at worst a lock is taken twice, which the server holds as one.
+    bool Same(const QString& a, const QString& b) const
+    {
+        if (a == b)
+            return true;
+        if (!m_onServer)
+            return BackEndNameKey(a) == BackEndNameKey(b);
+        const auto ka = m_keys.constFind(a);
+        const auto kb = m_keys.constFind(b);
+        return ka != m_keys.cend() && kb != m_keys.cend() && *ka == *kb;
+    }
+
+private:
+    bool m_onServer;
+    QHash<QString, qint64> m_keys;
+};
+
+// The names of the libraries whose locks are among `locks` (of either kind).
+QStringList LibraryNamesOf(const QList<WriteLock>& locks)
+{
+    QStringList names;
+    for (const WriteLock& lock : locks)
+        if (lock.of == WriteLock::Of::Library)
+            names << lock.name;
+    return names;
+}
+
 // Whether two locks may be one: the library of a part type is known to the server only.
-bool MayBeSameLock(const WriteLock& a, const WriteLock& b)
+bool MayBeSameLock(const WriteLock& a, const WriteLock& b, const LibraryLockNames& libraries)
 {
     if (ClassOf(a) != ClassOf(b))
         return false;
     if (a.of == WriteLock::Of::Library && b.of == WriteLock::Of::Library)
-        return a.name.toLower() == b.name.toLower();
+        return libraries.Same(a.name, b.name);
     if (a.of == WriteLock::Of::PartType)
         return a.id == b.id;
     return true;
@@ -383,12 +467,12 @@ int RankOf(const WriteLock& lock)
     return 0;
 }
 
-bool SameLock(const WriteLock& a, const WriteLock& b)
+bool SameLock(const WriteLock& a, const WriteLock& b, const LibraryLockNames& libraries)
 {
     if (a.of != b.of)
         return false;
     switch (a.of) {
-    case WriteLock::Of::Library: return a.kind == b.kind && a.name.toLower() == b.name.toLower();
+    case WriteLock::Of::Library: return a.kind == b.kind && libraries.Same(a.name, b.name);
     case WriteLock::Of::PartTypeLibrary:
     case WriteLock::Of::PartType: return a.id == b.id;
     case WriteLock::Of::PartTypeLibraries: return a.ids == b.ids;
@@ -397,7 +481,7 @@ bool SameLock(const WriteLock& a, const WriteLock& b)
 }
 
 // True when holding `held` is holding `wanted` as well.
-bool Covers(const WriteLock& held, const WriteLock& wanted)
+bool Covers(const WriteLock& held, const WriteLock& wanted, const LibraryLockNames& libraries)
 {
     // Every library exclusive keeps every other writer of a library or a part type away: it holds
     // their locks as well (a write of many part types may take it in place of their libraries).
@@ -411,7 +495,7 @@ bool Covers(const WriteLock& held, const WriteLock& wanted)
     if (held.of == WriteLock::Of::PartTypeLibraries
         && (wanted.of == WriteLock::Of::PartTypeLibrary || wanted.of == WriteLock::Of::PartType))
         return std::binary_search(held.ids.cbegin(), held.ids.cend(), wanted.id);
-    return SameLock(held, wanted) && (!held.shared || wanted.shared);
+    return SameLock(held, wanted, libraries) && (!held.shared || wanted.shared);
 }
 
 bool HasPartTypeLibraries(const QList<WriteLock>& locks, const WriteLock** found = nullptr)
@@ -428,8 +512,8 @@ bool HasPartTypeLibraries(const QList<WriteLock>& locks, const WriteLock** found
     return false;
 }
 
-// The libraries that hold the part types `ids` now, each once in one spelling (the names folded
-// as the back end compares them); `unnamed` when one of them has none.
+// The libraries that hold the part types `ids` now, each lock once in one spelling (grouped by the
+// server's key of their names); `unnamed` when one of them has none.
 bool LibrariesHolding(const QSqlDatabase& db, const QList<qint64>& ids, QStringList& names, bool& unnamed, DbError* err)
 {
     QStringList keys;
@@ -439,9 +523,9 @@ bool LibrariesHolding(const QSqlDatabase& db, const QList<qint64>& ids, QStringL
     const QString library = QStringLiteral("CAST(p.%1 AS text)").arg(ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME")));
     QSqlQuery q(db);
     if (!Exec(db, q,
-              QStringLiteral("SELECT min(%1) FROM %2 p WHERE p.%3 = ANY (CAST(:ids AS bigint[])) GROUP BY lower(%1)")
+              QStringLiteral("SELECT min(%1) FROM %2 p WHERE p.%3 = ANY (CAST(:ids AS bigint[])) GROUP BY %4")
                   .arg(library, ServerQuotedName(db.driver(), QStringLiteral("Parttypes")),
-                       ServerQuotedName(db.driver(), QStringLiteral("QX_ID"))),
+                       ServerQuotedName(db.driver(), QStringLiteral("QX_ID")), ServerLibraryKey(library)),
               {{QStringLiteral(":ids"), QString(QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}'))}}, err))
         return false;
     names.clear();
@@ -460,14 +544,14 @@ bool LibrariesHolding(const QSqlDatabase& db, const QList<qint64>& ids, QStringL
 // transaction locks one by one, or a part type in none, every library exclusive instead, when
 // `mayTakeEveryLibrary` (nothing is held yet, so no lock comes before one held). True when `wanted`
 // changed.
-bool Widen(QList<WriteLock>& wanted, const QStringList& names, bool unnamed, bool mayTakeEveryLibrary)
+bool Widen(QList<WriteLock>& wanted, const QStringList& names, bool unnamed, bool mayTakeEveryLibrary,
+           const LibraryLockNames& lockNames)
 {
     const auto isLibrary = [](const WriteLock& l) { return l.of == WriteLock::Of::Library && l.kind == LibraryKind::PartTypes; };
     bool changed = false;
     for (const QString& name : names) {
-        const QString lower = name.toLower();
         const auto it = std::find_if(wanted.begin(), wanted.end(),
-                                     [&](const WriteLock& l) { return isLibrary(l) && l.name.toLower() == lower; });
+                                     [&](const WriteLock& l) { return isLibrary(l) && lockNames.Same(l.name, name); });
         if (it == wanted.end())
             wanted << WriteLock::Library(LibraryKind::PartTypes, name);
         else if (it->shared)
@@ -543,9 +627,10 @@ bool TakeOnServer(const QSqlDatabase& db, QList<WriteLock>& wanted, const QStrin
     bool unnamed = false;
     if (HasPartTypeLibraries(wanted, &listed)) {
         listedIds = listed->ids;
-        if (!LibrariesHolding(db, listedIds, names, unnamed, err))
+        LibraryLockNames libraries(db);
+        if (!LibrariesHolding(db, listedIds, names, unnamed, err) || !libraries.Learn(db, names, LibraryNamesOf(wanted), err))
             return false;
-        Widen(wanted, names, unnamed, mayTakeEveryLibrary);
+        Widen(wanted, names, unnamed, mayTakeEveryLibrary, libraries);
         bool added = false;
         if (unnamed && !mayTakeEveryLibrary && !LockPartTypesWithoutLibrary(db, wanted, listedIds, added, err))
             return false;
@@ -570,11 +655,13 @@ bool TakeOnServer(const QSqlDatabase& db, QList<WriteLock>& wanted, const QStrin
         DbError failure;
         const int busy = TryEach(db, wanted, waitFor, what, &failure);
         if (busy == -1 && HasPartTypeLibraries(wanted)) {
-            if (!LibrariesHolding(db, listedIds, names, unnamed, err)) {
+            LibraryLockNames libraries(db);
+            if (!LibrariesHolding(db, listedIds, names, unnamed, err)
+                || !libraries.Learn(db, names, LibraryNamesOf(wanted), err)) {
                 giveBack();
                 return false;
             }
-            bool widened = Widen(wanted, names, unnamed, mayTakeEveryLibrary);
+            bool widened = Widen(wanted, names, unnamed, mayTakeEveryLibrary, libraries);
             if (unnamed && !mayTakeEveryLibrary && !LockPartTypesWithoutLibrary(db, wanted, listedIds, widened, err)) {
                 giveBack();
                 return false;
@@ -664,9 +751,13 @@ bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const
     // another program) takes what it is given.
     const bool ours = db.driver() && InTransaction(db.driver());
     const QList<WriteLock> held = ours ? StateOf(db.driver()).heldLocks : QList<WriteLock>();
+    // A library lock the transaction holds already under another spelling is the server's to tell.
+    LibraryLockNames libraries(db);
+    if (!held.isEmpty() && !libraries.Learn(db, LibraryNamesOf(locks), LibraryNamesOf(held), err))
+        return false;
     QList<WriteLock> wanted;
     for (const WriteLock& lock : locks) {
-        const auto covered = [&](const WriteLock& h) { return Covers(h, lock); };
+        const auto covered = [&](const WriteLock& h) { return Covers(h, lock, libraries); };
         if (std::none_of(held.cbegin(), held.cend(), covered) && std::none_of(wanted.cbegin(), wanted.cend(), covered))
             wanted << lock;
     }
@@ -728,12 +819,22 @@ void ForgetHeldWriteLocks(const QSqlDatabase& db, qsizetype keep)
 bool HeldByAnotherConnectionOfThisProgram(const QSqlDatabase& db, const QList<WriteLock>& locks)
 {
     const QString backEnd = BackEndOf(db);
+    // The libraries the other connections hold, told apart from the wanted ones by the server's keys.
+    QStringList heldLibraries;
+    AnyOtherState(db.driver(), [&](const ConnectionState& other) {
+        if (other.heldOn == backEnd)
+            heldLibraries += LibraryNamesOf(other.heldLocks);
+        return false;
+    });
+    LibraryLockNames libraries(db);
+    if (!libraries.Learn(db, LibraryNamesOf(locks), heldLibraries, nullptr))
+        return false;
     return AnyOtherState(db.driver(), [&](const ConnectionState& other) {
         if (other.heldOn != backEnd)
             return false;
         for (const WriteLock& held : other.heldLocks)
             for (const WriteLock& wanted : locks)
-                if (MayBeSameLock(held, wanted) && !(held.shared && wanted.shared))
+                if (MayBeSameLock(held, wanted, libraries) && !(held.shared && wanted.shared))
                     return true;
         return false;
     });

@@ -1,5 +1,6 @@
 #include "database/WriteScopeCheck.h"
 
+#include "common/StringArrays.h"
 #include "database/ServerSqlTokens.h"
 
 #include <QHash>
@@ -307,12 +308,14 @@ struct Held {
     bool PartType() const { return Has(WriteLock::Of::PartType, true) || Has(WriteLock::Of::PartTypeLibraries, true); }
     bool SideTables() const { return Has(WriteLock::Of::AttrSideTables, true); }
     // A lock of the library `name` itself (shared or not; of either kind when `anyKind`). The
-    // library of a part type's lock is the server's to know, and counts for none.
+    // library of a part type's lock is the server's to know, and counts for none. The names meet
+    // as a file tells them apart (BackEndNameKey, A to Z without case), which every server's key
+    // folds too: a write is never taken for covered by the lock of another library.
     bool LibraryNamed(LibraryKind kind, const QString& name, bool anyKind = false) const
     {
-        const QString lower = name.toLower();
+        const QString key = BackEndNameKey(name);
         return std::any_of(locks.cbegin(), locks.cend(), [&](const WriteLock& l) {
-            return l.of == WriteLock::Of::Library && (anyKind || l.kind == kind) && l.name.toLower() == lower;
+            return l.of == WriteLock::Of::Library && (anyKind || l.kind == kind) && BackEndNameKey(l.name) == key;
         });
     }
     bool Names(LibraryKind kind) const

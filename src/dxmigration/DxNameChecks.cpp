@@ -4,6 +4,7 @@
 #include "common/Sorting.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "database/ProgramTables.h"
 #include "database/RowLists.h"
 #include "database/SqlDialect.h"
@@ -268,8 +269,10 @@ bool ScanAttributeNames(const QStringList& chars, QStringList& report, qint64& c
     QSqlQuery rows(adoConn());
     if (!RunQuery(rows,
                   QStringLiteral("SELECT d.AttributeName, d.ID_Parttype, p.QX_ID, p.QX_PTypeName, p.\"QX_LIBRARY NAME\" FROM "
-                                 "(SELECT DISTINCT AttributeName, ID_Parttype FROM QX_Attributes) d "
-                                 "LEFT JOIN Parttypes p ON p.QX_ID = d.ID_Parttype ORDER BY d.ID_Parttype, d.AttributeName"),
+                                 "(SELECT AttributeName, ID_Parttype FROM QX_Attributes WHERE rowid IN "
+                                 "(SELECT min(rowid) FROM QX_Attributes GROUP BY ID_Parttype, %1)) d "
+                                 "LEFT JOIN Parttypes p ON p.QX_ID = d.ID_Parttype ORDER BY d.ID_Parttype, d.AttributeName")
+                      .arg(SameNameKey(adoConn(), QStringLiteral("AttributeName"))),
                   {}, err))
         return false;
     while (rows.next()) {
@@ -295,7 +298,7 @@ bool ListAttributeNames(QStringList& lines, DbError* err)
             if (!c.isEmpty())
                 lines << c + u'=';
     QSqlQuery rows(adoConn());
-    if (!RunQuery(rows, QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes"), {}, err))
+    if (!RunQuery(rows, DistinctAttrNamesSql(adoConn()), {}, err))
         return false;
     while (rows.next()) {
         const QString name = rows.value(0).toString();

@@ -1,6 +1,7 @@
 #include "dxmigration/DxTableDefs.h"
 
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "database/TableRebuild.h"
 #include "dxmigration/DxGateLines.h"
 #include "dxmigration/DxMapRows.h"
@@ -116,8 +117,8 @@ QStringList CollectSideTblAttributes(const QStringList& families, const QStringL
     const QString condition = FamiliesCondition(families, QStringLiteral("p.QX_LogicFamily"), values);
     QSqlQuery rows(adoConn());
     if (!RunQuery(rows,
-                  QStringLiteral("SELECT DISTINCT a.AttributeName FROM Parttypes p INNER JOIN QX_Attributes a ON p.QX_ID = a.ID_Parttype "
-                                 "WHERE ") + condition + QStringLiteral(" ORDER BY a.AttributeName"),
+                  DistinctAttrNamesSql(adoConn(), QStringLiteral("ID_Parttype IN (SELECT p.QX_ID FROM Parttypes p WHERE %1)")
+                                                      .arg(condition)),
                   values, err))
         return {};
     QStringList names;

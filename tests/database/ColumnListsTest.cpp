@@ -2,8 +2,13 @@
 
 #include "database/ColumnLists.h"
 #include "database/DbFixture.h"
+#include "database/ProgramTables.h"
+#include "database/SavedQueries.h"
 #include "database/ServerSql.h"
+#include "database/SqlDialect.h"
 
+#include "support/AttrNamePairs.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QSqlError>
@@ -25,6 +30,12 @@ protected:
     }
     TempBackend be;
 };
+
+// The stored form of an attribute name: a full stop as "__".
+QString Stored(QString name)
+{
+    return name.replace(u'.', QStringLiteral("__"));
+}
 
 QStringList L(std::initializer_list<const char*> items)
 {
@@ -117,6 +128,56 @@ TEST_F(ColumnLists, AttributeNamesSortedWithoutNulls)
     names = L({"kept"});
     EXPECT_EQ(GetAttrNamesList(names, true), -1);
     EXPECT_EQ(names, L({"kept"}));
+}
+
+// Every list of distinct attribute names tells names apart as the back end does, on both engines:
+// the letter case of A to Z aside one name, in the spelling first stored, every other letter as
+// it stands (a server's citext DISTINCT listed "Höhe" beside "HÖHE" never); and the crosstab gives
+// each its own rows.
+TEST_F(ColumnLists, ListsOfAttributeNamesTellNamesApartAsTheBackEnd)
+{
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM QX_Attributes")));
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (901, 'P901'), (902, 'P902')")));
+    for (const AttrNamePair& pair : AttrNamePairs())
+        for (const auto& [id, name] : {std::pair{901, pair.stored}, std::pair{902, Stored(pair.given)}})
+            ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                               "VALUES (:id, :n, :v)"),
+                                {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), name}, {QStringLiteral(":v"), name}}));
+    QStringList listed;
+    ASSERT_EQ(GetAttrNamesList(listed, false), 6);
+    QStringList firstStored;
+    int count = 0;
+    ASSERT_TRUE(GetDistinctAttrNamesUnsorted(firstStored, count));
+    QStringList crosstab;
+    ASSERT_TRUE(ReadCrosstabNames(be.Db(), &crosstab));
+    for (const AttrNamePair& pair : AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        const QString given = Stored(pair.given);
+        for (const QStringList* list : {&listed, &firstStored, &crosstab}) {
+            EXPECT_EQ(list->count(pair.stored), 1) << list->join(u',').toStdString();
+            EXPECT_EQ(list->count(given), pair.same ? 0 : 1) << list->join(u',').toStdString();
+        }
+        const QString select = AttrsCrosstabSql(be.Db(), {pair.stored, given});
+        const QString cell = QStringLiteral("SELECT %1 FROM (%2) x WHERE ID_Parttype = :id");
+        EXPECT_EQ(QueryScalar(be.Db(), cell.arg(QuoteIdent(pair.stored), select), {{QStringLiteral(":id"), 901}}).toString(),
+                  pair.stored);
+        if (!pair.same)
+            EXPECT_TRUE(QueryScalar(be.Db(), cell.arg(QuoteIdent(pair.stored), select), {{QStringLiteral(":id"), 902}}).isNull());
+    }
+    EXPECT_EQ(firstStored.size(), 6);
+    EXPECT_EQ(crosstab.size(), 6);
+}
+
+// What a column of a server takes is found by the back end's rule for names: of "Höhe" (text) and
+// "HÖHE" (a number) each keeps its own kind; a file's columns take any text.
+TEST_F(ColumnLists, EachColumnKeepsItsOwnKindAsTheBackEndTellsNamesApart)
+{
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN \"Höhe\" TEXT")));
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN \"HÖHE\" DOUBLE")));
+    const StrictNumbers number = CurrentBackEndOnServer() ? StrictNumbers::Any : StrictNumbers::No;
+    EXPECT_EQ(StrictNumberColumns(be.Db(), QStringLiteral("parttypes"),
+                                  {QStringLiteral("Höhe"), QStringLiteral("HÖHE"), QStringLiteral("hÖhe"), QStringLiteral("HöHE")}),
+              (QList<StrictNumbers>{StrictNumbers::No, number, number, StrictNumbers::No}));
 }
 
 TEST_F(ColumnLists, BrowserPrefLogicFamilies)

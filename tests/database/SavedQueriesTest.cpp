@@ -162,7 +162,7 @@ TEST_F(SavedQueriesTest, ACrosstabBeyondTheColumnLimitSaysSoAndKeepsTheNamesThat
     ASSERT_TRUE(RefreshAttrsCrosstab(db));
     EXPECT_EQ(boxes.Count(), 1);
     const QString last = QStringLiteral("A%1").arg(total, 4, 10, QLatin1Char('0'));
-    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT %1 FROM (%2)").arg(last, AttrsCrosstabSql({last}))).toString(),
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT %1 FROM (%2)").arg(last, AttrsCrosstabSql(db, {last}))).toString(),
               QStringLiteral("v%1").arg(total));
 }
 

@@ -268,6 +268,28 @@ TEST_F(DxNameChecksWindow, TheRenameFindsTheNewNameTakenByTheOneRule)
     }
 }
 
+// The listing and the character scan take each name of a part type as the back end tells names
+// apart, on both engines: "HÖHE" and "Höhe" are two names, "Rating" and "RATING" one.
+TEST_F(DxNameChecksWindow, TheListingAndTheScanTellNamesApartAsTheBackEnd)
+{
+    const qint64 p1 = PartType(QStringLiteral("P1"), QStringLiteral("libA"));
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        Attr(p1, pair.stored);
+        Attr(p1, EncodeAttrName(pair.given));
+    }
+    QStringList lines;
+    ASSERT_TRUE(ListAttributeNames(lines));
+    QStringList report;
+    qint64 checked = 0;
+    ASSERT_TRUE(ScanAttributeNames({QStringLiteral("#")}, report, checked));
+    EXPECT_EQ(checked, 6);
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        EXPECT_EQ(lines.count(pair.stored + u'='), 1) << lines.join(u',').toStdString();
+        EXPECT_EQ(lines.count(EncodeAttrName(pair.given) + u'='), pair.same ? 0 : 1) << lines.join(u',').toStdString();
+    }
+}
+
 TEST_F(DxNameChecksWindow, TheCharacterScanReportsNamesWithIllegalCharacters)
 {
     const qint64 p1 = PartType(QStringLiteral("P1"), QStringLiteral("libA"));

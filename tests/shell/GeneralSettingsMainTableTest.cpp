@@ -6,6 +6,8 @@
 #include "conversions/UpdateLibIndex.h"
 #include "database/ColumnLists.h"
 #include "database/ServerBackend.h"
+#include "library/formats/PtypeRecords.h"
+#include "support/AttrNamePairs.h"
 #include "support/TempServerMember.h"
 
 #include <QScopeGuard>
@@ -270,6 +272,35 @@ TEST_F(MainTableTest, NamesShowAsPadsWritesThemAndMoveInTheirStoredForm)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Saved."));
     form->cmdSet_Click();
     EXPECT_EQ(GetPrefList(QStringLiteral("dxAbsAttrs")), QStringList{QStringLiteral("Geometry__Height")});
+}
+
+// The list offers each attribute name as the back end tells names apart, the same on a server as
+// on a file: "Rating" and "RATING" once, in the spelling first stored, "HÖHE" and "Höhe" twice; and
+// "HÖHE" moves into the main table alone, "Höhe" staying a row.
+TEST_F(MainTableTest, TheListOffersEachNameAsTheBackEndTellsNamesApart)
+{
+    for (const AttrNamePair& pair : AttrNamePairs())
+        for (const auto& [id, name] : {std::pair{1, pair.stored}, std::pair{2, EncodeAttrName(pair.given)}})
+            Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (:id, :n, 'v')"),
+                 {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), name}});
+    Open();
+    form->SelectMainTableAttributesTab();
+    QStringList offered = Texts(form->lstAttributes);
+    for (const AttrNamePair& pair : AttrNamePairs()) {
+        SCOPED_TRACE(pair.what);
+        EXPECT_EQ(offered.count(DecodeAttrName(pair.stored)), 1) << offered.join(u',').toStdString();
+        EXPECT_EQ(offered.count(DecodeAttrName(EncodeAttrName(pair.given))), pair.same ? 0 : 1) << offered.join(u',').toStdString();
+    }
+    EXPECT_EQ(offered.size(), 3 + 6);
+
+    MoveRight({QStringLiteral("HÖHE")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Attributes rearranged."));
+    form->cmdSet_Click();
+    EXPECT_EQ(Columns(), QStringList{QStringLiteral("HÖHE")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName IN ('HÖHE', 'Höhe')")).toInt(), 1);
+    offered = Texts(form->lstAttributes);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Höhe"))) << offered.join(u',').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("HÖHE"))) << offered.join(u',').toStdString();
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 
 #include "VerifyWindowFixture.h"
 #include "pads/PadsSessions.h"
+#include "database/SqlHelpers.h"
+#include "support/AttrNamePairs.h"
 #include "support/UsersHand.h"
 #include "library/formats/PtypeExport.h"
+#include "library/formats/PtypeRecords.h"
 #include "verify/engine/DesignCompareRecs.h"
 #include "verify/engine/VerifyRunState.h"
 
@@ -113,6 +116,47 @@ TEST_F(AttributeVerifyRunTest, AFullLogicRunComparesTheStoredPartsAndTheSubstitu
     EXPECT_FALSE(run.RemappedFound);
     EXPECT_EQ(view.calls, (QStringList{"clear 1", "lstNL U1", "show"}));
     EXPECT_EQ(progress.Value(), 0);
+}
+
+// A main-table column is compared under its stored name as the back end tells names apart: the
+// letter case of A to Z aside and "." as "__" it is the design's attribute, every other letter as
+// it stands ("HÖHE" in the design is not the column "Höhe"); a name that is not plain A to Z
+// refuses no run.
+TEST_F(AttributeVerifyRunTest, MainTableColumnsMeetTheDesignsAttributesByTheOneRule)
+{
+    for (const AttrNamePair& pair : AttrNamePairs()) {
+        ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET %1 = 'held' WHERE QX_ID = 1").arg(QuoteIdent(pair.stored))));
+    }
+    // A part of RES-0805 in each program's design, holding every given name; a full run of each.
+    for (const auto& [app, refDes] : {std::pair{PadsApp::Logic, "R3"}, std::pair{PadsApp::Layout, "R1"}}) {
+        SCOPED_TRACE(refDes);
+        if (app == PadsApp::Logic) {
+            OpenLogicDesign();
+        } else {
+            Stop(PadsApp::Logic);
+            OpenLayoutDesign();
+            run.Options.Logic = false;
+        }
+        for (const AttrNamePair& pair : AttrNamePairs())
+            SetAttr(app, refDes, DecodeAttrName(pair.given), QStringLiteral("held"));
+        const AttrVerifyResult result = Full();
+        EXPECT_TRUE(result.Verified) << result.Message.toStdString() << result.Description.toStdString();
+        EXPECT_FALSE(result.Failed);
+        const CompareResultRec* found = ResultOf(refDes);
+        ASSERT_NE(found, nullptr);
+        const auto differs = [found](const QString& name) {
+            return std::any_of(found->Pairs.cbegin(), found->Pairs.cend(), [&](const AttrPairRec& p) {
+                return (p.First.Name == name || p.Second.Name == name) && p.State != kPairEqual;
+            });
+        };
+        for (const AttrNamePair& pair : AttrNamePairs()) {
+            SCOPED_TRACE(pair.what);
+            // One attribute compares equal, no difference; two are each missing on the other side.
+            EXPECT_EQ(differs(DecodeAttrName(pair.given)), !pair.same) << PairsOf(*found).toStdString();
+            EXPECT_EQ(differs(DecodeAttrName(pair.stored)), !pair.same) << PairsOf(*found).toStdString();
+        }
+    }
 }
 
 TEST_F(AttributeVerifyRunTest, RemappingAndTheFamilies)

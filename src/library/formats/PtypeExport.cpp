@@ -321,9 +321,11 @@ public:
                 bool skipLocal)
         : m_mmFlag(mmFlag), m_nameFilter(nameFilter), m_includeIgnored(includeIgnored), m_skipLocal(skipLocal)
     {
+        // The columns are stored names: taken as they stand, each found among the columns of
+        // Parttypes by the one rule (QuotedPtypeColumns), a "HÖHE" as "HÖHE".
         for (const QString& c : columns) {
             if (!c.isEmpty())
-                m_names << MakeValidFieldName(c);
+                m_names << c;
         }
     }
     // The local and ignored names the filters need; false with `err` when they cannot be read.

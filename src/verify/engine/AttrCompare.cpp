@@ -34,11 +34,12 @@ int CompareDecalLists(const QString& firstValue, const QString& secondValue)
 // The marker of the decal-list entry; no attribute read from a design or a library carries it.
 const QString kDecalListMarker = QStringLiteral("decal list");
 
-// Attribute names meet without letter case; the decal-list entry has a key of its own that no
-// attribute name can take.
+// Attribute names meet as the back end tells them apart (BackEndNameKey: A to Z without case,
+// every other letter as it stands), so a design's "HÖHE" is not the library's "Höhe"; the
+// decal-list entry has a key of its own that no attribute name can take.
 QString NameKey(const NameValueRec& entry)
 {
-    return IsDecalListEntry(entry) ? QStringLiteral("d:") : QStringLiteral("a:") + NameKeyNoCase(entry.Name);
+    return IsDecalListEntry(entry) ? QStringLiteral("d:") : QStringLiteral("a:") + BackEndNameKey(entry.Name);
 }
 
 } // namespace

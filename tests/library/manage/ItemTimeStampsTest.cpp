@@ -9,8 +9,10 @@
 #include "common/RunState.h"
 #include "common/TypedArrays.h"
 #include "database/ColumnLists.h"
+#include "database/SqlHelpers.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PcbDecalReader.h"
+#include "support/AttrNamePairs.h"
 #include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -237,6 +239,22 @@ TEST_F(ItemTimeStampsBackend, APartTypeLibraryLoadedByTheLoaderReadsBackWithItsP
               (QStringList{"R0805|2021-05-01T10:00:00|R0805||R0805", "C0805|2021-06-02T11:30:00|C0805||C0805",
                            "74LS00|2021-07-03T12:45:30|\\00||\\00", "74HC00|2021-07-03T12:45:30|\\00||\\00",
                            "74ALS00|2021-07-03T12:45:30|\\00||\\00", "54ALS00|2021-07-03T12:45:30|\\00||\\00"}));
+    EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+}
+
+// The change check reads the prefix lists whatever the main table's columns are named: a column
+// "Höhe" or "GRÖßE" is found under its stored name and refuses nothing.
+TEST_F(ItemTimeStampsBackend, MainTableColumnsOfEveryNameLeaveThePrefixListsRead)
+{
+    for (const test::AttrNamePair& pair : test::AttrNamePairs())
+        ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", QX_TimeStamp) VALUES "
+        "(2, '\\00', 'common', '2021-07-03T12:45:30');"
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'QX_PrefixList', '74LS 74HC');")));
+    DbError err;
+    EXPECT_EQ(Digest(GetPtypeTimeStampsFrDB(QStringLiteral("common"), &err)),
+              (QStringList{"74LS00|2021-07-03T12:45:30|\\00||\\00", "74HC00|2021-07-03T12:45:30|\\00||\\00"}));
     EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
 }
 

@@ -47,6 +47,9 @@ TEST(CompareAttrArrays, PairsByNameInTheOrderOfBothLists)
         {"both empty", {}, {}, false, false, "", false},
         {"names meet in any case, values do not", Attrs({{"VALUE", "10K"}}), Attrs({{"Value", "10k"}}), false, false,
          "VALUE:1", true},
+        // As the back end tells attributes apart: "HÖHE" and "Höhe" are two, each on one side only.
+        {"a capital with an accent is another letter", Attrs({{"HÖHE", "1"}}), Attrs({{"Höhe", "1"}}), false, false,
+         "HÖHE:2 Höhe:3", true},
         {"values are not trimmed", Attrs({{"Value", "10k "}}), Attrs({{"Value", "10k"}}), false, false, "Value:1", true},
         {"a second-only entry without a name is no pair", Attrs({{"A", "1"}}), Attrs({{"A", "1"}, {"", "x"}}), false,
          false, "A:0", false},

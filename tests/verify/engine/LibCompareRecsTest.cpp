@@ -256,6 +256,25 @@ TEST_F(LibCompareRecs, AnAttributeRowAnswersForItsNameByTheOneRule)
     }
 }
 
+// The library side of a compare holds every main-table column under its stored name, a name that
+// is not plain A to Z ("Höhe", "GRÖßE") as well, beside the attributes of the one rule.
+TEST_F(LibCompareRecs, MainTableColumnsOfEveryNameAreTheLibrarysAttributes)
+{
+    QStringList expected;
+    for (const test::AttrNamePair& pair : test::AttrNamePairs()) {
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 TEXT").arg(QuoteIdent(pair.stored))));
+        ASSERT_TRUE(m_backend.Exec(QStringLiteral("UPDATE Parttypes SET %1 = :v WHERE QX_PTypeName = 'RES-0805'")
+                                       .arg(QuoteIdent(pair.stored)),
+                                   {{QStringLiteral(":v"), pair.given}}));
+        expected << DecodeAttrName(pair.stored) + QLatin1Char('=') + pair.given;
+    }
+    DbError err;
+    const QList<CompareRec> items = PtypesToCompareObjects({QStringLiteral("RES-0805")}, {}, false, nullptr, false, &err);
+    EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(Joined(items.first().Attributes).endsWith(expected.join(QStringLiteral("; ")))) << Joined(items.first().Attributes).toStdString();
+}
+
 TEST_F(LibCompareRecs, ReadsReportAFailingBackEnd)
 {
     m_backend.Exec(QStringLiteral("DROP TABLE QX_Attributes"));
