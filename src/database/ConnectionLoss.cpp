@@ -190,7 +190,7 @@ QString WhyLost(const QSqlDriver* driver, const DbError& failure, bool* fromServ
 // the back end before is its link's to say).
 struct WorkState {
     bool committing = false; // the COMMIT of its transaction had been sent
-    bool writing = false;    // a transaction of ours was open
+    bool writing = false;    // a transaction of ours was open on a session that may write
 };
 
 // What became of the command's work when the connection was lost: a transaction that was still
@@ -330,9 +330,33 @@ DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
 
 namespace {
 
+// What the server answered a connection it refused, in its own words: the message of its FATAL
+// line ("out of shared memory"), else the whole text of the failure (no server answered).
+QString RefusalWords(const DbError& refusal)
+{
+    static const QRegularExpression serverWord(QStringLiteral("(?:FATAL|PANIC):\\s+([^\\n]+)"));
+    const QRegularExpressionMatch m = serverWord.match(refusal.description);
+    return m.hasMatch() ? m.captured(1).trimmed() : refusal.description.trimmed();
+}
+
+// The loss of a session that could not be opened again: why it ended, as the server said it
+// (`reason`, when it sent one), and what the server answered to the new connection. Without a
+// reason the refusal alone is the why: its text names the back end and what the server answered.
+DbError RefusedAgain(const DbError* reason, const DbError& refusal)
+{
+    if (!reason)
+        return refusal;
+    DbError e = *reason;
+    QString ended = reason->description.trimmed();
+    if (!ended.endsWith(QLatin1Char('.')))
+        ended += QLatin1Char('.');
+    e.description = ended + QStringLiteral(" Connecting again, the server refused: ") + RefusalWords(refusal);
+    return e;
+}
+
 // Opens the dropped connection `db` again (see ReopenIfLost). A server that does not answer is
-// said lost, with the server's reason for ending the session when it sent one (`reason`), else
-// with why the connection was refused.
+// said lost, with the server's reason for ending the session when it sent one (`reason`) and why
+// the new connection was refused.
 bool Reopen(const QSqlDatabase& db, const DbError* reason)
 {
     if (!db.isValid() || db.isOpen())
@@ -350,7 +374,7 @@ bool Reopen(const QSqlDatabase& db, const DbError* reason)
     QSqlDatabase again = db;
     DbError err;
     if (!again.open()) {
-        SayLoss(address, reason ? *reason : ServerConnectFailure(address, again));
+        SayLoss(address, RefusedAgain(reason, ServerConnectFailure(address, again)));
         return false;
     }
     // The server that answers now may be another one (restored, moved): it is checked as at the
@@ -362,7 +386,7 @@ bool Reopen(const QSqlDatabase& db, const DbError* reason)
     }
     if (!SetUpServerSession(again, purpose, &err)) {
         again.close();
-        SayLoss(address, reason ? *reason : err);
+        SayLoss(address, RefusedAgain(reason, err));
         return false;
     }
     WatchForServerEnding(again.driver());
@@ -444,7 +468,10 @@ DbError LossError(const QSqlDriver* driver, const DbError& failure, bool unanswe
     e.description = WhyLost(db.driver(), failure, &fromServer);
     CloseEnded(db);
     const QString address = ServerConnectionAddress(db);
-    const WorkState work{StateOf(db.driver()).committing, InTransaction(db.driver())};
+    // A transaction on a reading connection (its session read-only) wrote nothing: its loss is a
+    // read's.
+    const ConnectionState& state = StateOf(db.driver());
+    const WorkState work{state.committing, InTransaction(db.driver()) && state.purpose != OpenFor::Reading};
     if (!unanswered && g_retriedAtOnce > 0 && !InTransaction(db.driver()))
         Reopen(db, fromServer ? &e : nullptr);
     else

@@ -18,6 +18,7 @@
 #include "projects/DesignStore.h"
 #include "projects/ProjectSave.h"
 #include "projects/ProjectWindowsOpen.h"
+#include "projects/StoredVersionReads.h"
 
 #include <optional>
 
@@ -29,6 +30,38 @@ const QString kIgnoreCoords = QStringLiteral("IgnoreCoords");
 const QString kProjectBrowser = QStringLiteral("frmProjectBrowser");
 
 QString TrueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// The line the question before an update adds about the variants of the stored version `storedId`
+// that the update removes: those the design saved over it does not hold, compared by name and
+// revision as the store compares them. Empty when none goes.
+QString VariantsGoingLine(qint32 storedId, const QList<VariantRec>& variants)
+{
+    QList<VariantRec> stored;
+    DbError err;
+    if (!ReadStoredVersionVariants(storedId, stored, &err))
+        return QStringLiteral("The variants stored with this version could not be read (%1); those this design does "
+                              "not hold are removed.")
+            .arg(err.description.trimmed());
+    QStringList going;
+    for (const VariantRec& v : stored) {
+        if (!variants.isEmpty() && IsVariantInList(v.Name, v.Rev, variants))
+            continue;
+        going << (v.Rev.isEmpty() ? QStringLiteral("\"%1\"").arg(v.Name)
+                                  : QStringLiteral("\"%1\" (revision %2)").arg(v.Name, v.Rev));
+    }
+    if (going.isEmpty())
+        return QString();
+    return (going.size() == 1 ? QStringLiteral("The stored variant %1 is not in this design: the update removes it.")
+                              : QStringLiteral("The stored variants %1 are not in this design: the update removes them."))
+        .arg(going.join(QStringLiteral(", ")));
+}
+
+// A question before an update of a stored version, with the variants it removes named below it.
+QString UpdateQuestion(const QString& question, qint32 storedId, const QList<VariantRec>& variants)
+{
+    const QString going = VariantsGoingLine(storedId, variants);
+    return going.isEmpty() ? question : question + QStringLiteral("\r\n") + going;
+}
 
 // The project window's flag for the Layout reader, raised for one load and lowered on every way
 // out of it.
@@ -572,8 +605,9 @@ bool frmProject::SaveProject()
     bool exists = false;
     qint32 foundId = 0;
     if (ProjectExists(foundId, header.ProjectName, header.Version)) {
-        if (Box(QStringLiteral("Project exists. Click 'Ok' to update file, parts and variant data or 'Cancel' for "
-                               "interrupt."),
+        if (Box(UpdateQuestion(QStringLiteral("Project exists. Click 'Ok' to update file, parts and variant data or "
+                                              "'Cancel' for interrupt."),
+                               foundId, set.variants),
                 QStringLiteral("Exists?"), MsgButtons::OKCancel) != MsgAnswer::OK)
             return false;
         overwrite = true;
@@ -592,7 +626,8 @@ bool frmProject::SaveProject()
         exists = true;
         if (!blnProjectFromDB) {
             told.Release(false);
-            if (Box(QStringLiteral("Project exists, click \"Ok\" to update or Cancel to modify and retry."),
+            if (Box(UpdateQuestion(QStringLiteral("Project exists, click \"Ok\" to update or Cancel to modify and retry."),
+                                   id, set.variants),
                     QStringLiteral("Project exists..."), MsgButtons::OKCancel) != MsgAnswer::OK)
                 return false;
             overwrite = true;

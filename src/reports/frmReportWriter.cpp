@@ -339,12 +339,20 @@ void frmReportWriter::cmdView_Click()
 
 void frmReportWriter::cmdExplore_Click()
 {
-    if (txbSaveFolder.isEmpty())
+    // The save folder comes with the source (the design's folder) or is typed: without one there is
+    // nothing to open, and the user is told how to get one.
+    if (txbSaveFolder.isEmpty()) {
+        MsgBox(QStringLiteral("There is no save folder to open yet. Choose what to report from under \"Report From\" "
+                              "(Loaded Project, Logic or Layout), or type a save folder, then click Explore."),
+               MsgButtons::OK, QStringLiteral("No save folder?"));
         return;
+    }
     // The save folder itself, with or without its trailing separator.
     const QString folder = ToLocalPath(txbSaveFolder);
-    if (!FolderExists(folder))
+    if (!FolderExists(folder)) {
+        MsgBox(QStringLiteral("Folder '") + txbSaveFolder + QStringLiteral("' does not exist. Please check and retry."));
         return;
+    }
     if (IDesktopService* desktop = DesktopService())
         OpenWithDefaultProgramOrSay(desktop, QDir(folder).absolutePath());
 }
@@ -507,6 +515,8 @@ void frmReportWriter::UpdVarList()
 {
     lstVariants.Clear();
     txbParts.clear();
+    // The status told of a run on the source listed before: it goes with that list.
+    lblStat.clear();
     const qint32 id = GetDesignIDFrNameVer(txbProject, txbRevision);
     // The boxes now name a stored version: the parts reported must be that version's, never those
     // of the one named before.

@@ -8,6 +8,7 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/RowInsert.h"
+#include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
@@ -428,16 +429,23 @@ TEST_F(ServerConnectionLoss, ALossSaysWhatTheCommandHadStoredBeforeIt)
         const char* name;
         bool storedBefore;
         bool inTransaction;
+        bool readOnly; // the transaction is the reading connection's, its session read-only
         const char* says;
         const char* saysNot;
     } const cases[] = {
-        {"a read after a commit", true, false,
+        {"a read after a commit", true, false, false,
          "What the command stored before the connection was lost is kept; what it had still to do was not done.",
          "is not kept"},
-        {"a transaction after a commit", true, true,
+        {"a transaction after a commit", true, true, false,
          "What the command was writing when it was lost is not kept. What it had stored before is kept.", "had stored nothing"},
-        {"a read before anything was stored", false, false,
+        {"a read before anything was stored", false, false, false,
          "The command had stored nothing when it was lost, and what it had still to do was not done.", "is kept"},
+        // A read-only transaction was said as "what the command was writing".
+        {"a read-only transaction after a commit", true, true, true,
+         "What the command stored before the connection was lost is kept; what it had still to do was not done.",
+         "writing"},
+        {"a read-only transaction before anything was stored", false, true, true,
+         "The command had stored nothing when it was lost, and what it had still to do was not done.", "writing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,11 +462,15 @@ TEST_F(ServerConnectionLoss, ALossSaysWhatTheCommandHadStoredBeforeIt)
         boxes.AnswerAll(MsgAnswer::OK);
         std::optional<SqlTransaction> tx;
         if (c.inTransaction) {
-            tx.emplace(own);
+            tx.emplace(c.readOnly ? reader : own);
             ASSERT_TRUE(tx->IsActive());
         }
         ASSERT_TRUE(outage->Begin());
-        if (c.inTransaction) {
+        if (c.inTransaction && c.readOnly) {
+            QueryScalar(reader, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err);
+            EXPECT_TRUE(err.alreadySaid);
+            tx.reset();
+        } else if (c.inTransaction) {
             EXPECT_TRUE(Insert(own, name + QStringLiteral(" cut")).alreadySaid);
             tx.reset();
         } else {
@@ -471,6 +483,48 @@ TEST_F(ServerConnectionLoss, ALossSaysWhatTheCommandHadStoredBeforeIt)
         ASSERT_TRUE(outage->End());
         EXPECT_EQ(Dates(name), c.storedBefore ? 1 : 0);
         EXPECT_EQ(Dates(name + QStringLiteral(" cut")), 0);
+    }
+}
+
+// A session the server ended (an administrator) whose connection the server then refuses to open
+// again (here the database is gone; a server out of lock space says "out of shared memory"): the
+// read prepared on it, which would run once more on a new session, is said lost with both, why the
+// session ended and what the server answered to the new connection, not the ending alone as if
+// nothing had been refused.
+TEST_F(ServerConnectionLoss, AConnectionRefusedAgainIsSaidWithWhatTheServerAnswered)
+{
+    ServerAddress parts;
+    ASSERT_TRUE(ParseServerAddress(address, parts));
+    const struct {
+        const char* what;
+        QSqlDatabase* db;
+    } cases[] = {
+        {"a window's own connection", &own},
+        {"a reading connection", &reader},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::EndTheCommand();
+        test::ScriptedMessageBox boxes;
+        boxes.AnswerAll(MsgAnswer::OK);
+        ASSERT_TRUE(outage->Begin());
+        DbError err;
+        QSqlQuery pq(*c.db);
+        PrepareQuery(pq, QStringLiteral("SELECT count(*) FROM tblDates"), &err);
+        EXPECT_TRUE(err.alreadySaid);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+        EXPECT_TRUE(boxes.Last().text.startsWith(
+            QStringLiteral("The connection to the back end '") + address +
+            QStringLiteral("' was lost: the server ended the session: an administrator ended it, or the server is "
+                           "shutting down. Connecting again, the server refused: database \"") +
+            parts.database + QStringLiteral("\" does not exist\r\nThe command had stored nothing")))
+            << boxes.Last().text.toStdString();
+        test::EndTheCommand();
+        ASSERT_TRUE(outage->End());
+        EXPECT_TRUE(QueryScalar(*c.db, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err).isValid())
+            << err.description.toStdString();
+        EXPECT_EQ(boxes.Count(), 1);
     }
 }
 

@@ -607,6 +607,64 @@ TEST_F(Project, AStoredVersionIsAskedAboutAndRewrittenUnderItsId)
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringLiteral("1"));
 }
 
+// An update over a stored version removed its variants that the design does not hold without a word:
+// the question names them (none named when none goes); Cancel leaves the version and its variants,
+// OK stores the design's.
+TEST_F(Project, TheUpdateQuestionNamesTheStoredVariantsItRemoves)
+{
+    const QString question =
+        QStringLiteral("Project exists. Click 'Ok' to update file, parts and variant data or 'Cancel' for interrupt.");
+    const struct {
+        const char* what;
+        int stored;   // V1 .. Vn, revision A, stored with the version
+        int designs;  // V1 .. Vn in the design saved over it
+        QString line; // below the question; empty: the question alone
+    } cases[] = {
+        {"one goes", 2, 1,
+         QStringLiteral("The stored variant \"V2\" (revision A) is not in this design: the update removes it.")},
+        {"all go", 2, 0,
+         QStringLiteral("The stored variants \"V1\" (revision A), \"V2\" (revision A) are not in this design: the "
+                        "update removes them.")},
+        {"none goes", 1, 2, QString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("P%1").arg(++n);
+        ProjectHeaderRec h = Header(name, QStringLiteral("1"));
+        QList<DesignPartRec> parts = {Part(QStringLiteral("R9"), QStringLiteral("RES-1K"), 1, 2)};
+        QList<VariantRec> variants;
+        for (int i = 1; i <= c.stored; ++i)
+            variants << Variant(QStringLiteral("V%1").arg(i), QStringLiteral("A"), i);
+        qint32 stored = 0;
+        ASSERT_EQ(SaveDesignVersion(h, parts, variants, false, stored), VersionSave::Saved);
+        const QString variantsSql =
+            QStringLiteral("SELECT AVname FROM QX_MG_AVnames WHERE projID = %1 ORDER BY AVname").arg(stored);
+        const QStringList before = Rows(variantsSql);
+        FillSet(name, QStringLiteral("1"), 2, c.designs);
+        form->txbProjectName = name;
+        form->txbProjectRev = QStringLiteral("1");
+        const QString text = c.line.isEmpty() ? question : question + QStringLiteral("\r\n") + c.line;
+
+        boxes.Expect(MsgAnswer::Cancel, question);
+        form->cmdSaveToDB_Click();
+        EXPECT_EQ(boxes.Last().text, text);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Exists?"));
+        EXPECT_EQ(PartsOf(stored), QStringLiteral("R9"));
+        EXPECT_EQ(Rows(variantsSql), before);
+
+        boxes.Expect(MsgAnswer::OK, question);
+        form->cmdSaveToDB_Click();
+        EXPECT_EQ(boxes.Last().text, text);
+        EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+        EXPECT_EQ(PartsOf(stored), QStringLiteral("C1,C2"));
+        QStringList designs;
+        for (int i = 1; i <= c.designs; ++i)
+            designs << QStringLiteral("V%1").arg(i);
+        EXPECT_EQ(Rows(variantsSql), designs);
+    }
+}
+
 // A name with "_" matched "ABX1" by pattern: the variant manager's save then rewrote that other
 // project by its ID, and the normal save asked "Exists?" about a version that is not stored.
 TEST_F(Project, WildcardsInANameMatchNoOtherVersion)

@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -576,6 +578,70 @@ TEST_F(ReportWriterTest, ViewAndExploreOpenTheFileAndTheFolderItself)
     }
     EXPECT_EQ(desktop.Pending(), 0);
     EXPECT_EQ(desktop.Opened().size(), 4);
+}
+
+// Explore with no save folder yet (no source chosen) or one that is gone opened nothing and said
+// nothing: the box says what is missing; nothing is opened.
+TEST_F(ReportWriterTest, ExploreWithoutAFolderToOpenSaysWhy)
+{
+    QTemporaryDir out;
+    const QString gone = out.filePath(QStringLiteral("gone"));
+    const struct {
+        const char* what;
+        QString folder;
+        QString says;
+        QString title;
+    } cases[] = {
+        {"no source yet", QString(),
+         QStringLiteral("There is no save folder to open yet. Choose what to report from under \"Report From\" "
+                        "(Loaded Project, Logic or Layout), or type a save folder, then click Explore."),
+         QStringLiteral("No save folder?")},
+        {"a folder that is gone", gone,
+         QStringLiteral("Folder '") + gone + QStringLiteral("' does not exist. Please check and retry."), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->txbSaveFolder = c.folder;
+        boxes.Expect(MsgAnswer::OK, c.says);
+        form->cmdExplore_Click();
+        EXPECT_EQ(boxes.Last().text, c.says);
+        EXPECT_EQ(boxes.Last().title, c.title);
+    }
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+}
+
+// "Processed 1 of 1: ..." told of the run on the source listed then: it stayed under another
+// version handed in or named, until the next Run.
+TEST_F(ReportWriterTest, TheStatusOfARunGoesWhenAnotherSourceIsListed)
+{
+    QTemporaryDir out;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a version opened from the browser", [&] { form->OpenProject(QStringLiteral("Board"), QStringLiteral("B"), 2); }},
+        {"a revision handed in by the browser",
+         [&] {
+             form->SetProjectText(QStringLiteral("Board"));
+             form->SetRevisionText(QStringLiteral("B"));
+             form->UpdVarList();
+         }},
+        {"a project name typed",
+         [&] {
+             form->txbRevision = QStringLiteral("B");
+             form->txbProject_Change(QStringLiteral("Board"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+        RunTxtReport(out.path(), QStringLiteral("bom.txt"));
+        ASSERT_TRUE(form->lblStat.startsWith(QStringLiteral("Processed 1 of 1:"))) << form->lblStat.toStdString();
+        c.change();
+        EXPECT_EQ(form->lblStat, QString());
+        EXPECT_EQ(form->txbRevision, QStringLiteral("B"));
+    }
 }
 
 TEST_F(ReportWriterTest, ClosingShowsTheCallerOrTheMainWindowAndEndsOnlyACommandLineRun)

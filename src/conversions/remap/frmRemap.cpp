@@ -522,6 +522,14 @@ void frmRemap::FindRemapPtypes()
     strRemapsDesignFile = designHeader.FullFileName;
     bRemapsFound = true;
     bAllFound = allFound;
+    // The status line told of what came before (the load, a write refused for want of remaps):
+    // it now tells what the lookup found, short enough to stay clear of the warning beside it.
+    const auto toRemap = std::count_if(rows.cbegin(), rows.cend(), [](const RemapRec& r) { return r.NeedsRemap; });
+    const auto notFound =
+        std::count_if(rows.cbegin(), rows.cend(), [](const RemapRec& r) { return r.Status == kRemapNotFound; });
+    lblStat = QStringLiteral("%1 remap(s) found, %2 not found in lib.")
+                  .arg(toRemap)
+                  .arg(notFound);
     fraShowVisible = true;
     BuildRemapList(arrUnpacked, 5, optShow, true);
     if (bAllFound) {

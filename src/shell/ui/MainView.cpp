@@ -325,13 +325,16 @@ void MainView::resizeEvent(QResizeEvent* event)
 void MainView::closeEvent(QCloseEvent* event)
 {
     if (!m_closing && m_main && m_main->IsLoaded()) {
-        // The windows' unsaved edits are asked about first; Cancel keeps the program open.
-        if (!m_main->Form_QueryUnload()) {
+        // The close box ends the program as Exit does: the windows' unsaved edits are asked about
+        // first (Cancel keeps the program open), then every window goes. The main window alone
+        // would leave the others loaded, and a window that keeps itself open at the end of the run
+        // (the Report Writer's close box only hides it) would keep the program running without it.
+        m_main->cmdExit_Click();
+        if (m_main && m_main->IsLoaded()) {
             event->ignore();
             return;
         }
         m_closing = true;
-        Windows().Unload(m_main);
     }
     event->accept();
 }

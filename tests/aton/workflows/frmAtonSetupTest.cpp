@@ -18,7 +18,10 @@
 #include "support/TempBackend.h"
 #include "support/ViewWiring.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -499,6 +502,39 @@ TEST_F(AtonSetupTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
         Wired("cmdClose", &F::cmdClose_Click),
     });
     EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+}
+
+// A box whose text Apply never stores takes no typing, so nothing typed there is lost unasked at
+// Close or Exit; the boxes Apply stores take it and the window holds what was typed.
+TEST_F(AtonSetupTest, OnlyTheBoxesApplyStoresTakeTyping)
+{
+    SetPrefValue(QStringLiteral("AtonStatusAttrNm"), QStringLiteral("Stat"));
+    ActivateQuietly();
+    frmAtonSetupView view(form);
+    const struct {
+        const char* box;
+        QString frmAtonSetup::*field;
+        bool takesTyping;
+    } cases[] = {
+        {"txbAtonStatusFieldNm", &frmAtonSetup::txbAtonStatusFieldNm, false},
+        {"txbPadsupdateExePath", &frmAtonSetup::txbPadsupdateExePath, false},
+        {"txbAtonStatusAttrNm", &frmAtonSetup::txbAtonStatusAttrNm, true},
+        {"txbAtonItemCodeFldNm", &frmAtonSetup::txbAtonItemCodeFldNm, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* edit = view.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(edit, nullptr);
+        const QString before = form->*c.field;
+        edit->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+        QApplication::sendEvent(edit, &press);
+        EXPECT_EQ(edit->isReadOnly(), !c.takesTyping);
+        EXPECT_EQ(form->*c.field, c.takesTyping ? before + QStringLiteral("X") : before);
+        EXPECT_EQ(edit->text(), form->*c.field);
+    }
+    EXPECT_TRUE(form->UnsavedEdits().contains(QLatin1String("Aton Status attribute name in PADS")))
+        << form->UnsavedEdits().toStdString();
 }
 
 } // namespace korvane::test

@@ -675,7 +675,9 @@ TEST_F(RemapTest, AWriteThatWritesNothingSaysWhyAndNotCompleted)
     EXPECT_EQ(form->lblStat, QStringLiteral("Nothing written: no remaps found yet."));
     EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty());
 
+    // Find Remaps tells what it found, not the refusal before it.
     FindRemaps();
+    EXPECT_EQ(form->lblStat, QStringLiteral("7 remap(s) found, 1 not found in lib."));
     form->cmdWriteToLogic_Click();
     EXPECT_EQ(form->lblStat, QStringLiteral("Completed"));
     Pref("UseRemapping", QStringLiteral("1"));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -197,6 +198,26 @@ TEST_F(MainViewTest, ClosingTheWindowUnloadsMain)
     view.show();
     view.close();
     EXPECT_FALSE(main->IsLoaded());
+    EXPECT_TRUE(registry->RunEnded());
+}
+
+// Closed while another window was open (the Report Writer), the main window went alone: the other
+// stayed loaded and the program ran on without a main window. The close box ends the program as
+// File > Exit does: every window is unloaded and the run ends.
+TEST_F(MainViewTest, ClosingTheWindowEndsTheProgramAsExitDoes)
+{
+    MainView view(main);
+    view.show();
+    auto* other = new Form(QStringLiteral("frmReportWriter"));
+    registry->Load(other);
+    other->Show();
+    const QPointer<Form> left = other;
+    view.close();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(main->IsLoaded());
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->IsLoaded());
+    EXPECT_EQ(registry->Find(QStringLiteral("frmReportWriter")), nullptr);
     EXPECT_TRUE(registry->RunEnded());
 }
 

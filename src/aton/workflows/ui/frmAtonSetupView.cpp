@@ -99,8 +99,9 @@ frmAtonSetupView::frmAtonSetupView(frmAtonSetup* form, QWidget* parent)
     logicForm->addRow(QStringLiteral("Aton item_ver Field name:"), Text("txbAtonItemVerFldNm", &F::txbAtonItemVerFldNm));
     logicForm->addRow(QStringLiteral("Aton doc_id Field name:"), Text("txbAtonDocIDFldNm", &F::txbAtonDocIDFldNm));
     logicForm->addRow(QStringLiteral("Aton doc_rev field name"), Text("txbAtonDocRevFldNm", &F::txbAtonDocRevFldNm));
+    // Shows the status name the Layout box below stores; Apply does not store it, so it takes no typing.
     logicForm->addRow(QStringLiteral("Aton Status Field  name in PADS Logic:"),
-                      Text("txbAtonStatusFieldNm", &F::txbAtonStatusFieldNm));
+                      Text("txbAtonStatusFieldNm", &F::txbAtonStatusFieldNm, true));
     auto* layout = new QGroupBox(QStringLiteral("Layout design file"), page1);
     auto* layoutForm = new QFormLayout(layout);
     layoutForm->addRow(QStringLiteral("Aton Status attribute name in PADS:"),
