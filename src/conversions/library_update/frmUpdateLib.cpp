@@ -65,11 +65,8 @@ void frmUpdateLib::SetStatus(const QString& text)
 void frmUpdateLib::Form_Load()
 {
     m_loadDone = true;
-    strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
-    ReadIndexCell();
-    txbIgnoredAttribute_Change(GetPrefValue(QStringLiteral("IgnoredAttribute")));
-    if (txbIgnoredAttribute.isEmpty())
-        txbIgnoredAttribute_Change(QStringLiteral("---"));
+    // The library index attribute is read by every activation, this one's included.
+    ReadStoredSettings();
     if (IsFormValid(frmCaller) && frmCaller->Name() == QStringLiteral("frmLinkedData")) {
         caption = QStringLiteral("Load External data from Excel for linking");
         bLinkedMode = true;
@@ -82,18 +79,74 @@ void frmUpdateLib::Form_Load()
     emit changed();
 }
 
-void frmUpdateLib::ReadIndexCell()
+void frmUpdateLib::ReadStoredSettings()
 {
-    // A value that is no number (or none) leaves column or row 0 and its box empty.
+    if (m_cellUnread)
+        m_cellUnread = !ReadIndexCell();
+    if (!m_ignoredUnread)
+        return;
+    QString ignored;
+    if (ReadSetting(QStringLiteral("IgnoredAttribute"), QStringLiteral("the ignored attribute content"), ignored)) {
+        txbIgnoredAttribute_Change(ignored);
+        if (txbIgnoredAttribute.isEmpty())
+            txbIgnoredAttribute_Change(QStringLiteral("---"));
+    } else if (txbIgnoredAttribute.isEmpty()) {
+        // Shown as the run takes it, and not stored: the back end may hold another.
+        txbIgnoredAttribute = QStringLiteral("---");
+    }
+}
+
+bool frmUpdateLib::ReadIndexCell()
+{
+    // A value that is no number (or none), or one that could not be read, leaves column or row 0
+    // and its box empty; nothing is stored for it.
     m_cellReadFor = bLoaddata;
+    QString columnText;
+    QString rowText;
+    const bool columnRead = ReadSetting(IndexColumnKey(bLoaddata), QStringLiteral("the index column"), columnText);
+    const bool rowRead = ReadSetting(TitlesRowKey(bLoaddata), QStringLiteral("the titles row"), rowText);
     int column = 0;
-    const bool hasColumn = ToInt(GetPrefValue(IndexColumnKey(bLoaddata)), column);
+    const bool hasColumn = ToInt(columnText, column);
     intIdxCol = hasColumn ? column : 0;
     txbCodeColumn = hasColumn ? QString::number(column) : QString();
     int row = 0;
-    const bool hasRow = ToInt(GetPrefValue(TitlesRowKey(bLoaddata)), row);
+    const bool hasRow = ToInt(rowText, row);
     lngTitlesRow = hasRow ? row : 0;
     txbTitlesRow = hasRow ? QString::number(row) : QString();
+    return columnRead && rowRead;
+}
+
+bool frmUpdateLib::ReadSetting(const QString& key, const QString& what, QString& value)
+{
+    DbError err;
+    const QString read = GetPrefValue(key, &err);
+    if (err.IsSet()) {
+        if (!m_saidUnread.contains(key)) {
+            m_saidUnread.insert(key);
+            m_unread << what;
+            m_unreadWhy = err.description;
+        }
+        return false;
+    }
+    m_saidUnread.remove(key);
+    value = read;
+    return true;
+}
+
+void frmUpdateLib::SayUnreadSettings()
+{
+    if (m_unread.isEmpty())
+        return;
+    QString names = m_unread.join(QStringLiteral(", "));
+    if (m_unread.size() > 1)
+        names.replace(names.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    const QString them = m_unread.size() > 1 ? QStringLiteral("them") : QStringLiteral("it");
+    m_unread.clear();
+    // After a lost connection's own box the command says nothing more (common/MessageBox.h).
+    MsgBox(QStringLiteral("Update library from Excel could not read ") + names + QStringLiteral(" from the back end: ")
+               + m_unreadWhy + kCrLf + QStringLiteral("Nothing was changed or stored: the window keeps what it shows and reads ")
+               + them + QStringLiteral(" again when it comes back to you."),
+           MsgButtons::OK, QStringLiteral("Korvane: settings"));
 }
 
 void frmUpdateLib::Form_Activate()
@@ -104,7 +157,9 @@ void frmUpdateLib::Form_Activate()
         // The linked-data window took the open library update over: the rows
         // loaded for the other use and its index cell are not this one's.
         DropLoadedRows();
-        ReadIndexCell();
+        m_cellUnread = !ReadIndexCell();
+    } else {
+        ReadStoredSettings();
     }
     Label7.clear();
     txbTblNmVisible = bLoaddata;
@@ -113,15 +168,20 @@ void frmUpdateLib::Form_Activate()
 
 void frmUpdateLib::ReadIndexAttr()
 {
-    strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
-    txbCurrentIndex = strLibIdxAttr;
-    // General Settings may have set the attribute, or moved it into the main table, meanwhile.
-    ShowLoadedRowsState();
+    // A read that fails changes nothing: the attribute shown stays, and so does Run with it.
+    if (ReadSetting(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("the library index attribute"), strLibIdxAttr)) {
+        m_indexAttrRead = true;
+        txbCurrentIndex = strLibIdxAttr;
+        // General Settings may have set the attribute, or moved it into the main table, meanwhile.
+        ShowLoadedRowsState();
+    }
     emit changed();
+    SayUnreadSettings();
 }
 
 void frmUpdateLib::txbIgnoredAttribute_Change(const QString& text)
 {
+    m_ignoredUnread = false;
     txbIgnoredAttribute = text;
     SetPrefValue(QStringLiteral("IgnoredAttribute"), text);
     emit changed();
@@ -284,6 +344,8 @@ void frmUpdateLib::vbG_CellClick(int row, int column)
     }
     txbCodeColumn = QString::number(column);
     txbTitlesRow = QString::number(row);
+    // The cell clicked is the window's now, whatever the stored one is.
+    m_cellUnread = false;
     emit changed();
     if (!CheckTitleCells(row))
         return;
@@ -320,6 +382,7 @@ void frmUpdateLib::RetVal(const QStringList& names)
     if (names.isEmpty())
         return;
     strLibIdxAttr = names.first();
+    m_indexAttrRead = true;
     SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), strLibIdxAttr);
     txbCurrentIndex = strLibIdxAttr;
     // Rows loaded while no usable index attribute was set can run now.
@@ -332,6 +395,9 @@ QString frmUpdateLib::IndexAttrProblem() const
     const QString way = QStringLiteral("click \"...\" beside \"Current Library Index Attribute\" and pick the attribute "
                                        "that the Excel index column '")
                       + strExcIdxTitle + QStringLiteral("' holds, or add it to the main table in General Settings.");
+    if (!m_indexAttrRead)
+        return QStringLiteral("The library index attribute could not be read from the back end: Run waits until the window "
+                              "reads it, when it comes back to you.");
     if (strLibIdxAttr.isEmpty())
         return QStringLiteral("No library index attribute is set: ") + way;
     if (IndexOfAttrName(GetPtypeAttrColumns(), strLibIdxAttr) >= 0)

@@ -217,6 +217,63 @@ TEST_F(UpdateLibChecks, AnIndexAttributeSetWhileTheWindowStoodOpenEnablesRunWith
     form = nullptr;
 }
 
+// A read of the window's settings that the back end refuses (its table renamed away here, as a
+// server that refuses sessions answers every read) is said in one box naming what could not be read
+// and why, once until a read succeeds, and changes nothing: the window keeps what it shows, Run
+// with it, and the stored settings stay; an activation that can read them takes them.
+TEST_F(UpdateLibChecks, ASettingThatCannotBeReadIsSaidAndChangesNothing)
+{
+    const QString away = QStringLiteral("ALTER TABLE QX_Preferences RENAME TO QX_Preferences_away;");
+    const QString back = QStringLiteral("ALTER TABLE QX_Preferences_away RENAME TO QX_Preferences;");
+    const QStringList keys{QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("IgnoredAttribute"), QStringLiteral("UpdLibExcIdx"),
+                           QStringLiteral("UpdLibTitlesRow")};
+    const auto stored = [&keys] {
+        QStringList values;
+        for (const QString& key : keys)
+            values << GetPrefValue(key);
+        return values;
+    };
+    for (const QString& key : keys)
+        ASSERT_TRUE(SetPrefValue(key, key == QStringLiteral("UpdLibIdxAttribute") ? QStringLiteral("PartNo")
+                                      : key == QStringLiteral("IgnoredAttribute") ? QStringLiteral("n/a")
+                                                                                  : QStringLiteral("1")));
+    const QStringList before = stored();
+
+    // Opened while the back end refuses.
+    ASSERT_TRUE(backend.ExecScript(away));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Update library from Excel could not read the index column, the titles row, the "
+                                               "ignored attribute content and the library index attribute from the back end: "));
+    MakeForm();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: settings"));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Preferences"))) << "why: " << boxes.Last().text.toStdString();
+    EXPECT_EQ(form->txbCurrentIndex, QString());
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("---"));
+    form->Form_Activate();
+    EXPECT_EQ(boxes.Count(), 1) << "said once";
+    ASSERT_TRUE(backend.ExecScript(back));
+    EXPECT_EQ(stored(), before);
+    form->Form_Activate();
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo"));
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("n/a"));
+    EXPECT_EQ(form->txbCodeColumn, QStringLiteral("1"));
+
+    // Coming back to the window, rows loaded and Run enabled.
+    Preview(Book({{"PartNo", "Value"}, {"K1", "22k"}}));
+    form->cmdLoad_Click();
+    ASSERT_TRUE(form->cmdRunEnabled);
+    const QString status = form->lblStat;
+    ASSERT_TRUE(backend.ExecScript(away));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("could not read the library index attribute from the back end: "));
+    form->ReadIndexAttr();
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo"));
+    EXPECT_TRUE(form->cmdRunEnabled);
+    EXPECT_EQ(form->lblStat, status);
+    ASSERT_TRUE(backend.ExecScript(back));
+    EXPECT_EQ(stored(), before);
+}
+
 // The load reads the workbook again from disk: one damaged (or gone) since its preview is refused
 // with the box that names it, the rows of an earlier load go, and nothing is compared or written
 // into the back end or the PADS library.
