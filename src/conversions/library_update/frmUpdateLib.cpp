@@ -245,6 +245,7 @@ bool frmUpdateLib::LoadedRowsAreCurrent() const
 
 void frmUpdateLib::cmdPreview_Click()
 {
+    Label7.clear();
     SetStatus(QString());
     const QString path = PickExcelSourceWorkbook(m_services);
     if (path.isEmpty())
@@ -475,8 +476,11 @@ void frmUpdateLib::cmdLoad_Click()
         prg.SetVisible(false);
         emit changed();
     };
-    // Whatever this load ends in, the rows of an earlier load are no longer what Run acts on.
+    // Whatever this load ends in, the rows of an earlier load are no longer what Run acts on, and
+    // the count and bar of an earlier run say nothing of it.
     DropLoadedRows();
+    Label7.clear();
+    prg.SetVisible(false);
     if (!CheckLoadDefinitions()) {
         fail();
         return;
@@ -586,6 +590,10 @@ void frmUpdateLib::cmdRun_Click()
         SaveSheetAsLinkedTable(input);
         return;
     }
+    // Every run counts from nothing: the count and the bar of an earlier one go.
+    Label7.clear();
+    prg.SetVisible(false);
+    emit changed();
     bUpdate = optShow == 2;
     std::shared_ptr<ILogicApplication> logic;
     if (bUpdate && !GetLogicApp(logic)) {
@@ -619,9 +627,17 @@ void frmUpdateLib::cmdRun_Click()
             emit changed();
         });
     if (!result.ran) {
+        // The count and the bar stood where the run stopped: neither says a run that ended.
+        Label7 = bUpdate ? QStringLiteral("The update stopped: nothing was written to the back end or the PADS library.")
+                         : QStringLiteral("The compare stopped: no report.");
+        prg.SetVisible(false);
         prg.SetValue(0);
         emit changed();
         return;
+    }
+    if (result.stopped) {
+        Label7 = QStringLiteral("The compare stopped at an error: only the rows before it were compared.");
+        prg.SetVisible(false);
     }
     if (bUpdate) {
         prg.SetVisible(true);
@@ -631,7 +647,9 @@ void frmUpdateLib::cmdRun_Click()
     // Rows left out because several part types share their key are said as the differences are,
     // every one of them in the report.
     if (result.lines.isEmpty() && result.leftOut.isEmpty()) {
-        MsgBox(QStringLiteral("Comparison completed. No differences found."));
+        // A compare that an error stopped has said so: it found no differences, but did not end.
+        if (!result.stopped)
+            MsgBox(QStringLiteral("Comparison completed. No differences found."));
         prg.SetValue(0);
         emit changed();
         return;

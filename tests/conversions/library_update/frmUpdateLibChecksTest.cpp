@@ -10,6 +10,7 @@
 #include "database/Preferences.h"
 #include "support/CommandSteps.h"
 #include "support/OtherProgramWrite.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
 
 #include <QFile>
@@ -272,6 +273,63 @@ TEST_F(UpdateLibChecks, ASettingThatCannotBeReadIsSaidAndChangesNothing)
     EXPECT_EQ(form->lblStat, status);
     ASSERT_TRUE(backend.ExecScript(back));
     EXPECT_EQ(stored(), before);
+}
+
+// Each load and run counts from nothing, and a run says how it ended: the count and the bar of an
+// earlier run go with the next preview or load, and a run that stopped says so, its bar gone, not
+// the count it stood at.
+TEST_F(UpdateLibChecks, EveryLoadAndRunCountsFromNothingAndSaysHowItEnded)
+{
+    StartLogic();
+    const QList<QStringList> rows{{"PartNo", "Value"}, {"K1", "22k"}};
+    const test::Refusal refusal{QStringLiteral("no_value_change"), QStringLiteral("UPDATE"), QStringLiteral("QX_Attributes"),
+                                QStringLiteral("Attribute rows are read-only")};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString count;
+        QString box; // the box the step shows, if any
+    } cases[] = {
+        {"the next preview", [&] { Preview(Book(rows)); }, QString(), QString()},
+        {"the next load", [&] { form->cmdLoad_Click(); }, QString(), QString()},
+        {"an update the back end refuses",
+         [&] {
+             form->optShow_Click(2);
+             ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), refusal));
+             form->cmdRun_Click();
+             ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), refusal));
+         },
+         QStringLiteral("The update stopped: nothing was written to the back end or the PADS library."),
+         QStringLiteral("Attribute rows are read-only")},
+        {"a compare an error stops",
+         [&] {
+             ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE QX_Attributes RENAME TO QX_Attributes_away;")));
+             form->cmdRun_Click();
+             ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE QX_Attributes_away RENAME TO QX_Attributes;")));
+         },
+         QStringLiteral("The compare stopped at an error: only the rows before it were compared."),
+         QStringLiteral("in function 'CompareUpdateByMainTblN'.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeForm();
+        Loaded(rows);
+        boxes.Expect(MsgAnswer::No, QStringLiteral("List of"));
+        form->cmdRun_Click();
+        ASSERT_EQ(form->Label7, QStringLiteral("1 processed."));
+        ASSERT_TRUE(form->prg.Visible());
+        const int shown = boxes.Count();
+        if (!c.box.isEmpty())
+            boxes.Expect(MsgAnswer::OK, c.box);
+        c.act();
+        EXPECT_EQ(boxes.Count(), shown + (c.box.isEmpty() ? 0 : 1)) << "no other box";
+        EXPECT_EQ(form->Label7, c.count);
+        EXPECT_FALSE(form->prg.Visible());
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(AttrRows(), 2);
+        registry.Unload(form);
+    }
+    form = nullptr;
 }
 
 // The load reads the workbook again from disk: one damaged (or gone) since its preview is refused
