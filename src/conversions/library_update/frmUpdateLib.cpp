@@ -659,8 +659,8 @@ void frmUpdateLib::cmdRun_Click()
     QList<QStringList> fields = result.fields;
     fields.prepend(kUpdateReportHeader.split(QLatin1Char('\t')));
     const QString box = result.leftOut.isEmpty()
-                          ? UpdateReportBoxText(lines, bUpdate)
-                          : LeftOutReportBoxText(lines, bUpdate, txbCurrentIndex, result.leftOut);
+                          ? UpdateReportBoxText(result.fields, bUpdate)
+                          : LeftOutReportBoxText(result.fields, bUpdate, txbCurrentIndex, result.leftOut);
     for (const QStringList& leftOut : LeftOutReportFields(result.leftOut)) {
         lines << leftOut.join(QLatin1Char('\t'));
         fields << leftOut;

@@ -171,7 +171,7 @@ TEST_F(UpdateLibChecks, TheStatusSaysWhenTheLibraryIndexAttributeIsMissingAndThe
         form->RetVal({QStringLiteral("PartNo")});
         EXPECT_TRUE(form->cmdRunEnabled);
         EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
-        boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t22k"));
+        boxes.Expect(MsgAnswer::No, QStringLiteral("R10K: Value '10k' -> '22k'"));
         form->cmdRun_Click();
         registry.Unload(form);
     }
