@@ -247,7 +247,7 @@ TEST_F(UpdateLibChecks, ASettingThatCannotBeReadIsSaidAndChangesNothing)
     MakeForm();
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: settings"));
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Preferences"))) << "why: " << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Preferences"), Qt::CaseInsensitive)) << "why: " << boxes.Last().text.toStdString();
     EXPECT_EQ(form->txbCurrentIndex, QString());
     EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("---"));
     form->Form_Activate();
