@@ -201,7 +201,8 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
             return QString();
         }();
         EditCell(book, edit.ptype, edit.title, edit.text);
-        const QString line = edit.ptype + u'\t' + edit.title + u'\t' + oldValue + u'\t' + edit.text;
+        const QString line = edit.ptype + QStringLiteral(": ") + edit.title + QStringLiteral(" '") + oldValue
+                           + QStringLiteral("' -> '") + edit.text + u'\'';
         QMap<QString, QStringList> linesBefore;
         QList<PtypeItemRec> records;
         QString error;
@@ -213,7 +214,7 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
         const QStringList stampsBefore = Dump(true);
         for (const int action : {0, 2}) {
             Load(source, book, action);
-            boxes.Expect(MsgAnswer::No, QStringLiteral("Click 'Yes' to show the complete list\r\nParttype\tAttribute\tOld value\tNew value\r\n")
+            boxes.Expect(MsgAnswer::No, QStringLiteral("Click 'Yes' to show the complete list\r\n")
                                             + line);
             update->cmdRun_Click();
             EXPECT_TRUE(boxes.Last().text.endsWith(line)) << "that line alone: " << boxes.Last().text.toStdString();

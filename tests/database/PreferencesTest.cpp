@@ -57,6 +57,34 @@ TEST_F(Preferences, ReadsValuesAndBooleans)
         EXPECT_EQ(GetPrefBool(QString::fromLatin1(c.key)), c.expected) << c.key;
 }
 
+// A read that fails answers "" as a setting not set does, and says so in the error: a caller that
+// passes one tells the two apart, so a setting it could not read is never taken for one unset.
+TEST_F(Preferences, AFailedReadIsToldApartFromASettingNotSet)
+{
+    const struct {
+        const char* key;
+        bool tableAway;
+        QString value;
+        bool failed;
+    } cases[] = {
+        {"Setting", false, QStringLiteral("stored"), false},
+        {"Missing", false, QString(), false},
+        {"NullValue", false, QString(), false},
+        {"Setting", true, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (c.tableAway)
+            ASSERT_TRUE(be.ExecScript(QStringLiteral("ALTER TABLE QX_Preferences RENAME TO QX_Preferences_away;")));
+        DbError err;
+        EXPECT_EQ(GetPrefValue(QString::fromLatin1(c.key), &err), c.value);
+        EXPECT_EQ(err.IsSet(), c.failed) << err.description.toStdString();
+        if (c.tableAway)
+            ASSERT_TRUE(be.ExecScript(QStringLiteral("ALTER TABLE QX_Preferences_away RENAME TO QX_Preferences;")));
+    }
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Setting")), QStringLiteral("stored"));
+}
+
 TEST_F(Preferences, SetValueUpdatesOneRowOrAddsOne)
 {
     ASSERT_TRUE(SetPrefValue(QStringLiteral("New's key"), QStringLiteral("it's \"quoted\" 100%_")));

@@ -447,6 +447,7 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
             result.changed.resize(changedBefore);
             return false;
         }
+        result.stopped = true;
         return true;
     }
     if (label)

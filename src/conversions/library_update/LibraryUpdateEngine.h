@@ -46,6 +46,9 @@ struct LibraryUpdateResult {
     // mode, when an error rolled every write back. A compare run that met an error keeps the
     // lines it collected and is true.
     bool ran = false;
+    // A compare run that an error ended before its last row: `lines` are those of the rows
+    // compared before it.
+    bool stopped = false;
     // "<part type> TAB <attribute> TAB <old> TAB <new>", in row order, then match order, then
     // column order.
     QStringList lines;

@@ -22,25 +22,36 @@ QString FindFreeFilename()
     return UpdateReportPath(n);
 }
 
-QString UpdateReportBoxText(const QStringList& lines, bool update)
+QString ReportBoxLine(const QStringList& fields)
 {
-    const QString label = update ? QStringLiteral("updated Parttypes") : QStringLiteral(" Parttypes with differences ");
-    if (lines.size() <= 21)
-        return QStringLiteral("List of ") + label + QStringLiteral(". Click 'Yes' to show the complete list") + QStringLiteral("\r\n")
-             + lines.join(QStringLiteral("\r\n"));
-    return QStringLiteral("List of ") + label + QStringLiteral("is longer than 20. Click 'Yes' to show the complete list")
-         + QStringLiteral("\r\n") + QStringLiteral(" 20 shown:") + lines.mid(0, 20).join(QStringLiteral("\r\n"));
+    return fields.value(0) + QStringLiteral(": ") + fields.value(1) + QStringLiteral(" '") + fields.value(2)
+         + QStringLiteral("' -> '") + fields.value(3) + QLatin1Char('\'');
 }
 
-QString LeftOutReportBoxText(const QStringList& lines, bool update, const QString& indexAttr,
+QString UpdateReportBoxText(const QList<QStringList>& differences, bool update)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString label = update ? QStringLiteral("updated Parttypes") : QStringLiteral(" Parttypes with differences ");
+    QStringList shown;
+    for (const QStringList& fields : differences.mid(0, 20))
+        shown << ReportBoxLine(fields);
+    if (differences.size() <= 20)
+        return QStringLiteral("List of ") + label + QStringLiteral(". Click 'Yes' to show the complete list") + crlf
+             + shown.join(crlf);
+    const QString blank = label.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ");
+    return QStringLiteral("List of ") + label + blank + QStringLiteral("is longer than 20. Click 'Yes' to show the complete list")
+         + crlf + QStringLiteral("20 shown:") + crlf + shown.join(crlf);
+}
+
+QString LeftOutReportBoxText(const QList<QStringList>& differences, bool update, const QString& indexAttr,
                              const QList<SharedIndexKey>& leftOut)
 {
     const QString crlf = QStringLiteral("\r\n");
     qsizetype rows = 0;
     for (const SharedIndexKey& key : leftOut)
         rows += key.rows;
-    const QString head = lines.size() > 1
-                           ? UpdateReportBoxText(lines, update)
+    const QString head = !differences.isEmpty()
+                           ? UpdateReportBoxText(differences, update)
                            : QStringLiteral("Comparison completed. The rows compared hold no differences. Click 'Yes' to "
                                             "show the complete list of the rows left out");
     return head + crlf + crlf

@@ -17,16 +17,19 @@ QString UpdateReportPath(int n);
 // The first "<temp>/$$$updatereport<n>.txt" with n = 1, 2, ... that does not exist.
 QString FindFreeFilename();
 
-// The text of the "Report" box for the lines (header first): all of them up to 21 lines, else the
-// "is longer than 20" form with the first 20. `update` picks the label "updated Parttypes" over
-// " Parttypes with differences ".
-QString UpdateReportBoxText(const QStringList& lines, bool update);
+// One difference as the "Report" box shows it, "<part type>: <attribute> '<old>' -> '<new>'": a line
+// that reads whole whatever the length of its names, where columns of tab stops would slip.
+QString ReportBoxLine(const QStringList& fields);
+// The text of the "Report" box for the differences (the engine's fields, no header): all of them up
+// to 20, else the "is longer than 20" form with the first 20. `update` picks the label "updated
+// Parttypes" over " Parttypes with differences ".
+QString UpdateReportBoxText(const QList<QStringList>& differences, bool update);
 
 // The box of a run that left rows out (whose key several part types hold): the differences as
-// UpdateReportBoxText gives them (`lines`, header first), or without any that the rows compared hold
-// none, then how many rows were left out with their keys and part types as the question names them
+// UpdateReportBoxText gives them, or without any that the rows compared hold none, then how many
+// rows were left out with their keys and part types as the question names them
 // (SharedIndexKeyLines). "Yes" shows the complete list, the rows left out included.
-QString LeftOutReportBoxText(const QStringList& lines, bool update, const QString& indexAttr,
+QString LeftOutReportBoxText(const QList<QStringList>& differences, bool update, const QString& indexAttr,
                              const QList<SharedIndexKey>& leftOut);
 // The fields of the report's part that names every row left out, after the differences: an empty
 // line, the header "Index left out", "Part types sharing it", then each key with all its part

@@ -65,11 +65,8 @@ void frmUpdateLib::SetStatus(const QString& text)
 void frmUpdateLib::Form_Load()
 {
     m_loadDone = true;
-    strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
-    ReadIndexCell();
-    txbIgnoredAttribute_Change(GetPrefValue(QStringLiteral("IgnoredAttribute")));
-    if (txbIgnoredAttribute.isEmpty())
-        txbIgnoredAttribute_Change(QStringLiteral("---"));
+    // The library index attribute is read by every activation, this one's included.
+    ReadStoredSettings();
     if (IsFormValid(frmCaller) && frmCaller->Name() == QStringLiteral("frmLinkedData")) {
         caption = QStringLiteral("Load External data from Excel for linking");
         bLinkedMode = true;
@@ -82,18 +79,74 @@ void frmUpdateLib::Form_Load()
     emit changed();
 }
 
-void frmUpdateLib::ReadIndexCell()
+void frmUpdateLib::ReadStoredSettings()
 {
-    // A value that is no number (or none) leaves column or row 0 and its box empty.
+    if (m_cellUnread)
+        m_cellUnread = !ReadIndexCell();
+    if (!m_ignoredUnread)
+        return;
+    QString ignored;
+    if (ReadSetting(QStringLiteral("IgnoredAttribute"), QStringLiteral("the ignored attribute content"), ignored)) {
+        txbIgnoredAttribute_Change(ignored);
+        if (txbIgnoredAttribute.isEmpty())
+            txbIgnoredAttribute_Change(QStringLiteral("---"));
+    } else if (txbIgnoredAttribute.isEmpty()) {
+        // Shown as the run takes it, and not stored: the back end may hold another.
+        txbIgnoredAttribute = QStringLiteral("---");
+    }
+}
+
+bool frmUpdateLib::ReadIndexCell()
+{
+    // A value that is no number (or none), or one that could not be read, leaves column or row 0
+    // and its box empty; nothing is stored for it.
     m_cellReadFor = bLoaddata;
+    QString columnText;
+    QString rowText;
+    const bool columnRead = ReadSetting(IndexColumnKey(bLoaddata), QStringLiteral("the index column"), columnText);
+    const bool rowRead = ReadSetting(TitlesRowKey(bLoaddata), QStringLiteral("the titles row"), rowText);
     int column = 0;
-    const bool hasColumn = ToInt(GetPrefValue(IndexColumnKey(bLoaddata)), column);
+    const bool hasColumn = ToInt(columnText, column);
     intIdxCol = hasColumn ? column : 0;
     txbCodeColumn = hasColumn ? QString::number(column) : QString();
     int row = 0;
-    const bool hasRow = ToInt(GetPrefValue(TitlesRowKey(bLoaddata)), row);
+    const bool hasRow = ToInt(rowText, row);
     lngTitlesRow = hasRow ? row : 0;
     txbTitlesRow = hasRow ? QString::number(row) : QString();
+    return columnRead && rowRead;
+}
+
+bool frmUpdateLib::ReadSetting(const QString& key, const QString& what, QString& value)
+{
+    DbError err;
+    const QString read = GetPrefValue(key, &err);
+    if (err.IsSet()) {
+        if (!m_saidUnread.contains(key)) {
+            m_saidUnread.insert(key);
+            m_unread << what;
+            m_unreadWhy = err.description;
+        }
+        return false;
+    }
+    m_saidUnread.remove(key);
+    value = read;
+    return true;
+}
+
+void frmUpdateLib::SayUnreadSettings()
+{
+    if (m_unread.isEmpty())
+        return;
+    QString names = m_unread.join(QStringLiteral(", "));
+    if (m_unread.size() > 1)
+        names.replace(names.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    const QString them = m_unread.size() > 1 ? QStringLiteral("them") : QStringLiteral("it");
+    m_unread.clear();
+    // After a lost connection's own box the command says nothing more (common/MessageBox.h).
+    MsgBox(QStringLiteral("Update library from Excel could not read ") + names + QStringLiteral(" from the back end: ")
+               + m_unreadWhy + kCrLf + QStringLiteral("Nothing was changed or stored: the window keeps what it shows and reads ")
+               + them + QStringLiteral(" again when it comes back to you."),
+           MsgButtons::OK, QStringLiteral("Korvane: settings"));
 }
 
 void frmUpdateLib::Form_Activate()
@@ -104,7 +157,9 @@ void frmUpdateLib::Form_Activate()
         // The linked-data window took the open library update over: the rows
         // loaded for the other use and its index cell are not this one's.
         DropLoadedRows();
-        ReadIndexCell();
+        m_cellUnread = !ReadIndexCell();
+    } else {
+        ReadStoredSettings();
     }
     Label7.clear();
     txbTblNmVisible = bLoaddata;
@@ -113,15 +168,20 @@ void frmUpdateLib::Form_Activate()
 
 void frmUpdateLib::ReadIndexAttr()
 {
-    strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
-    txbCurrentIndex = strLibIdxAttr;
-    // General Settings may have set the attribute, or moved it into the main table, meanwhile.
-    ShowLoadedRowsState();
+    // A read that fails changes nothing: the attribute shown stays, and so does Run with it.
+    if (ReadSetting(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("the library index attribute"), strLibIdxAttr)) {
+        m_indexAttrRead = true;
+        txbCurrentIndex = strLibIdxAttr;
+        // General Settings may have set the attribute, or moved it into the main table, meanwhile.
+        ShowLoadedRowsState();
+    }
     emit changed();
+    SayUnreadSettings();
 }
 
 void frmUpdateLib::txbIgnoredAttribute_Change(const QString& text)
 {
+    m_ignoredUnread = false;
     txbIgnoredAttribute = text;
     SetPrefValue(QStringLiteral("IgnoredAttribute"), text);
     emit changed();
@@ -185,6 +245,7 @@ bool frmUpdateLib::LoadedRowsAreCurrent() const
 
 void frmUpdateLib::cmdPreview_Click()
 {
+    Label7.clear();
     SetStatus(QString());
     const QString path = PickExcelSourceWorkbook(m_services);
     if (path.isEmpty())
@@ -284,6 +345,8 @@ void frmUpdateLib::vbG_CellClick(int row, int column)
     }
     txbCodeColumn = QString::number(column);
     txbTitlesRow = QString::number(row);
+    // The cell clicked is the window's now, whatever the stored one is.
+    m_cellUnread = false;
     emit changed();
     if (!CheckTitleCells(row))
         return;
@@ -320,6 +383,7 @@ void frmUpdateLib::RetVal(const QStringList& names)
     if (names.isEmpty())
         return;
     strLibIdxAttr = names.first();
+    m_indexAttrRead = true;
     SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), strLibIdxAttr);
     txbCurrentIndex = strLibIdxAttr;
     // Rows loaded while no usable index attribute was set can run now.
@@ -332,6 +396,9 @@ QString frmUpdateLib::IndexAttrProblem() const
     const QString way = QStringLiteral("click \"...\" beside \"Current Library Index Attribute\" and pick the attribute "
                                        "that the Excel index column '")
                       + strExcIdxTitle + QStringLiteral("' holds, or add it to the main table in General Settings.");
+    if (!m_indexAttrRead)
+        return QStringLiteral("The library index attribute could not be read from the back end: Run waits until the window "
+                              "reads it, when it comes back to you.");
     if (strLibIdxAttr.isEmpty())
         return QStringLiteral("No library index attribute is set: ") + way;
     if (IndexOfAttrName(GetPtypeAttrColumns(), strLibIdxAttr) >= 0)
@@ -409,8 +476,11 @@ void frmUpdateLib::cmdLoad_Click()
         prg.SetVisible(false);
         emit changed();
     };
-    // Whatever this load ends in, the rows of an earlier load are no longer what Run acts on.
+    // Whatever this load ends in, the rows of an earlier load are no longer what Run acts on, and
+    // the count and bar of an earlier run say nothing of it.
     DropLoadedRows();
+    Label7.clear();
+    prg.SetVisible(false);
     if (!CheckLoadDefinitions()) {
         fail();
         return;
@@ -520,6 +590,10 @@ void frmUpdateLib::cmdRun_Click()
         SaveSheetAsLinkedTable(input);
         return;
     }
+    // Every run counts from nothing: the count and the bar of an earlier one go.
+    Label7.clear();
+    prg.SetVisible(false);
+    emit changed();
     bUpdate = optShow == 2;
     std::shared_ptr<ILogicApplication> logic;
     if (bUpdate && !GetLogicApp(logic)) {
@@ -553,9 +627,17 @@ void frmUpdateLib::cmdRun_Click()
             emit changed();
         });
     if (!result.ran) {
+        // The count and the bar stood where the run stopped: neither says a run that ended.
+        Label7 = bUpdate ? QStringLiteral("The update stopped: nothing was written to the back end or the PADS library.")
+                         : QStringLiteral("The compare stopped: no report.");
+        prg.SetVisible(false);
         prg.SetValue(0);
         emit changed();
         return;
+    }
+    if (result.stopped) {
+        Label7 = QStringLiteral("The compare stopped at an error: only the rows before it were compared.");
+        prg.SetVisible(false);
     }
     if (bUpdate) {
         prg.SetVisible(true);
@@ -565,7 +647,9 @@ void frmUpdateLib::cmdRun_Click()
     // Rows left out because several part types share their key are said as the differences are,
     // every one of them in the report.
     if (result.lines.isEmpty() && result.leftOut.isEmpty()) {
-        MsgBox(QStringLiteral("Comparison completed. No differences found."));
+        // A compare that an error stopped has said so: it found no differences, but did not end.
+        if (!result.stopped)
+            MsgBox(QStringLiteral("Comparison completed. No differences found."));
         prg.SetValue(0);
         emit changed();
         return;
@@ -575,8 +659,8 @@ void frmUpdateLib::cmdRun_Click()
     QList<QStringList> fields = result.fields;
     fields.prepend(kUpdateReportHeader.split(QLatin1Char('\t')));
     const QString box = result.leftOut.isEmpty()
-                          ? UpdateReportBoxText(lines, bUpdate)
-                          : LeftOutReportBoxText(lines, bUpdate, txbCurrentIndex, result.leftOut);
+                          ? UpdateReportBoxText(result.fields, bUpdate)
+                          : LeftOutReportBoxText(result.fields, bUpdate, txbCurrentIndex, result.leftOut);
     for (const QStringList& leftOut : LeftOutReportFields(result.leftOut)) {
         lines << leftOut.join(QLatin1Char('\t'));
         fields << leftOut;

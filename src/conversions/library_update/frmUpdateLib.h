@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -125,8 +126,18 @@ private:
         bool operator==(const LoadedSource&) const = default;
     };
 
-    // The stored index column and titles row of the window's use (library update or linked data).
-    void ReadIndexCell();
+    // The stored index column and titles row of the window's use (library update or linked data);
+    // false when they could not be read (column and row 0 then).
+    bool ReadIndexCell();
+    // The settings read at the opening (the index cell and the ignored attribute content); one whose
+    // read failed is read at the next activation, unless the user has given it meanwhile.
+    void ReadStoredSettings();
+    // Reads the setting `key` (`what` in the user's words) into `value`. A read that fails leaves
+    // `value` as it was and writes nothing; what failed and why wait for SayUnreadSettings.
+    bool ReadSetting(const QString& key, const QString& what, QString& value);
+    // One box naming the settings whose read failed, and why. A setting is named once until it is
+    // read again, so a window that comes back while the back end still refuses does not ask again.
+    void SayUnreadSettings();
     bool ReadWorkbook(workbook::Workbook& book, bool showError);
     bool OpenWorkbook(const QString& path, workbook::Workbook& book, bool showError);
     LoadedSource ShownSource() const { return {strWorkbookPath, lngTitlesRow, intIdxCol}; }
@@ -142,6 +153,13 @@ private:
     Services m_services;
     bool m_loadDone = false;
     bool m_cellReadFor = false; // the bLoaddata the stored index cell was read for
+    bool m_cellUnread = true;     // the stored index cell is still to be read
+    bool m_ignoredUnread = true;  // the stored ignored attribute content is still to be read
+    // strLibIdxAttr is what the back end stores (read once at least).
+    bool m_indexAttrRead = false;
+    QStringList m_unread;        // what could not be read, not said yet
+    QString m_unreadWhy;
+    QSet<QString> m_saidUnread;  // the keys whose failed read has been said
     std::optional<LoadedSource> m_loadedFrom;
     qint64 m_keyedRows = 0; // of the rows loaded from m_loadedFrom
 };

@@ -13,23 +13,48 @@
 namespace korvane {
 namespace {
 
-QStringList Lines(int differences)
+QList<QStringList> Differences(int n)
 {
-    QStringList lines{kUpdateReportHeader};
-    for (int i = 1; i <= differences; ++i)
-        lines << QStringLiteral("P%1\tA\told\tnew").arg(i);
-    return lines;
+    QList<QStringList> differences;
+    for (int i = 1; i <= n; ++i)
+        differences << QStringList{QStringLiteral("P%1").arg(i), QStringLiteral("A"), QStringLiteral("old"), QStringLiteral("new")};
+    return differences;
 }
 
-TEST(UpdateReportTest, TheBoxShowsAllUpToTwentyDifferencesAndTheFirstNineteenBeyond)
+QString Shown(int n)
 {
-    const QStringList twenty = Lines(20);
-    EXPECT_EQ(UpdateReportBoxText(twenty, false),
-              QStringLiteral("List of  Parttypes with differences . Click 'Yes' to show the complete list\r\n") + twenty.join(QStringLiteral("\r\n")));
-    const QStringList more = Lines(21);
-    EXPECT_EQ(UpdateReportBoxText(more, true),
-              QStringLiteral("List of updated Parttypesis longer than 20. Click 'Yes' to show the complete list\r\n 20 shown:")
-                  + more.mid(0, 20).join(QStringLiteral("\r\n")));
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("P%1: A 'old' -> 'new'").arg(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Each difference is one line that reads whole however long its names are (columns of tab stops
+// slipped under a long part type name), all of them up to 20 and the first 20 beyond.
+TEST(UpdateReportTest, TheBoxShowsAllUpToTwentyDifferencesAndTheFirstTwentyBeyond)
+{
+    const QString all = QStringLiteral(". Click 'Yes' to show the complete list\r\n");
+    const QString more = QStringLiteral("is longer than 20. Click 'Yes' to show the complete list\r\n20 shown:\r\n");
+    const struct {
+        const char* what;
+        QList<QStringList> differences;
+        bool update;
+        QString text;
+    } cases[] = {
+        {"twenty compared", Differences(20), false, QStringLiteral("List of  Parttypes with differences ") + all + Shown(20)},
+        {"twenty-one compared", Differences(21), false, QStringLiteral("List of  Parttypes with differences ") + more + Shown(20)},
+        {"twenty-one updated", Differences(21), true, QStringLiteral("List of updated Parttypes ") + more + Shown(20)},
+        {"long names and an empty value",
+         {{QStringLiteral("RES_0603_10K_1%_THICKFILM_AEC-Q200"), QStringLiteral("Manufacturer Part Number"), QString(),
+           QStringLiteral("RC0603FR-0710KL")},
+          {QStringLiteral("R1"), QStringLiteral("Value"), QStringLiteral("10k"), QStringLiteral("10 k")}},
+         true,
+         QStringLiteral("List of updated Parttypes") + all
+             + QStringLiteral("RES_0603_10K_1%_THICKFILM_AEC-Q200: Manufacturer Part Number '' -> 'RC0603FR-0710KL'\r\n"
+                              "R1: Value '10k' -> '10 k'")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateReportBoxText(c.differences, c.update), c.text) << c.what;
 }
 
 TEST(UpdateReportTest, TheFilesGoToNumberZeroOrTheNextFreeNumber)

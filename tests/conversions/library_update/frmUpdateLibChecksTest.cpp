@@ -10,6 +10,7 @@
 #include "database/Preferences.h"
 #include "support/CommandSteps.h"
 #include "support/OtherProgramWrite.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
 
 #include <QFile>
@@ -170,7 +171,7 @@ TEST_F(UpdateLibChecks, TheStatusSaysWhenTheLibraryIndexAttributeIsMissingAndThe
         form->RetVal({QStringLiteral("PartNo")});
         EXPECT_TRUE(form->cmdRunEnabled);
         EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
-        boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t22k"));
+        boxes.Expect(MsgAnswer::No, QStringLiteral("R10K: Value '10k' -> '22k'"));
         form->cmdRun_Click();
         registry.Unload(form);
     }
@@ -212,6 +213,120 @@ TEST_F(UpdateLibChecks, AnIndexAttributeSetWhileTheWindowStoodOpenEnablesRunWith
         EXPECT_TRUE(form->LoadedRowsAreCurrent());
         if (selector)
             selector->cmdClose_Click();
+        registry.Unload(form);
+    }
+    form = nullptr;
+}
+
+// A read of the window's settings that the back end refuses (its table renamed away here, as a
+// server that refuses sessions answers every read) is said in one box naming what could not be read
+// and why, once until a read succeeds, and changes nothing: the window keeps what it shows, Run
+// with it, and the stored settings stay; an activation that can read them takes them.
+TEST_F(UpdateLibChecks, ASettingThatCannotBeReadIsSaidAndChangesNothing)
+{
+    const QString away = QStringLiteral("ALTER TABLE QX_Preferences RENAME TO QX_Preferences_away;");
+    const QString back = QStringLiteral("ALTER TABLE QX_Preferences_away RENAME TO QX_Preferences;");
+    const QStringList keys{QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("IgnoredAttribute"), QStringLiteral("UpdLibExcIdx"),
+                           QStringLiteral("UpdLibTitlesRow")};
+    const auto stored = [&keys] {
+        QStringList values;
+        for (const QString& key : keys)
+            values << GetPrefValue(key);
+        return values;
+    };
+    for (const QString& key : keys)
+        ASSERT_TRUE(SetPrefValue(key, key == QStringLiteral("UpdLibIdxAttribute") ? QStringLiteral("PartNo")
+                                      : key == QStringLiteral("IgnoredAttribute") ? QStringLiteral("n/a")
+                                                                                  : QStringLiteral("1")));
+    const QStringList before = stored();
+
+    // Opened while the back end refuses.
+    ASSERT_TRUE(backend.ExecScript(away));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Update library from Excel could not read the index column, the titles row, the "
+                                               "ignored attribute content and the library index attribute from the back end: "));
+    MakeForm();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: settings"));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Preferences"), Qt::CaseInsensitive)) << "why: " << boxes.Last().text.toStdString();
+    EXPECT_EQ(form->txbCurrentIndex, QString());
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("---"));
+    form->Form_Activate();
+    EXPECT_EQ(boxes.Count(), 1) << "said once";
+    ASSERT_TRUE(backend.ExecScript(back));
+    EXPECT_EQ(stored(), before);
+    form->Form_Activate();
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo"));
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("n/a"));
+    EXPECT_EQ(form->txbCodeColumn, QStringLiteral("1"));
+
+    // Coming back to the window, rows loaded and Run enabled.
+    Preview(Book({{"PartNo", "Value"}, {"K1", "22k"}}));
+    form->cmdLoad_Click();
+    ASSERT_TRUE(form->cmdRunEnabled);
+    const QString status = form->lblStat;
+    ASSERT_TRUE(backend.ExecScript(away));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("could not read the library index attribute from the back end: "));
+    form->ReadIndexAttr();
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo"));
+    EXPECT_TRUE(form->cmdRunEnabled);
+    EXPECT_EQ(form->lblStat, status);
+    ASSERT_TRUE(backend.ExecScript(back));
+    EXPECT_EQ(stored(), before);
+}
+
+// Each load and run counts from nothing, and a run says how it ended: the count and the bar of an
+// earlier run go with the next preview or load, and a run that stopped says so, its bar gone, not
+// the count it stood at.
+TEST_F(UpdateLibChecks, EveryLoadAndRunCountsFromNothingAndSaysHowItEnded)
+{
+    StartLogic();
+    const QList<QStringList> rows{{"PartNo", "Value"}, {"K1", "22k"}};
+    const test::Refusal refusal{QStringLiteral("no_value_change"), QStringLiteral("UPDATE"), QStringLiteral("QX_Attributes"),
+                                QStringLiteral("Attribute rows are read-only")};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString count;
+        QString box; // the box the step shows, if any
+    } cases[] = {
+        {"the next preview", [&] { Preview(Book(rows)); }, QString(), QString()},
+        {"the next load", [&] { form->cmdLoad_Click(); }, QString(), QString()},
+        {"an update the back end refuses",
+         [&] {
+             form->optShow_Click(2);
+             ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), refusal));
+             form->cmdRun_Click();
+             ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), refusal));
+         },
+         QStringLiteral("The update stopped: nothing was written to the back end or the PADS library."),
+         QStringLiteral("Attribute rows are read-only")},
+        {"a compare an error stops",
+         [&] {
+             ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE QX_Attributes RENAME TO QX_Attributes_away;")));
+             form->cmdRun_Click();
+             ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE QX_Attributes_away RENAME TO QX_Attributes;")));
+         },
+         QStringLiteral("The compare stopped at an error: only the rows before it were compared."),
+         QStringLiteral("in function 'CompareUpdateByMainTblN'.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeForm();
+        Loaded(rows);
+        boxes.Expect(MsgAnswer::No, QStringLiteral("List of"));
+        form->cmdRun_Click();
+        ASSERT_EQ(form->Label7, QStringLiteral("1 processed."));
+        ASSERT_TRUE(form->prg.Visible());
+        const int shown = boxes.Count();
+        if (!c.box.isEmpty())
+            boxes.Expect(MsgAnswer::OK, c.box);
+        c.act();
+        EXPECT_EQ(boxes.Count(), shown + (c.box.isEmpty() ? 0 : 1)) << "no other box";
+        EXPECT_EQ(form->Label7, c.count);
+        EXPECT_FALSE(form->prg.Visible());
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(AttrRows(), 2);
         registry.Unload(form);
     }
     form = nullptr;

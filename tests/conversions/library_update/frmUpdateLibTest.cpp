@@ -377,7 +377,7 @@ TEST_F(UpdateLibFixture, ALibraryToExcelWorkbookIsReadBackWithNoTitleRefused)
 
     boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes. Click 'Yes' to show the complete list"));
     form->cmdRun_Click();
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("R10K\tGeometry__Height\t1.5\t3")));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("R10K: Geometry__Height '1.5' -> '3'")));
     EXPECT_EQ(Attr(QStringLiteral("Geometry__Height")), QStringLiteral("3"));
     EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
     EXPECT_EQ(Attr(QStringLiteral("Part Number")), QStringLiteral("PN-1"));
@@ -401,7 +401,7 @@ TEST_F(UpdateLibFixture, ACompareRunShowsTheReportAndOnYesWritesAndOpensIt)
     Loaded({{"PartNo", "Value"}, {"K1", "1k"}});
     QFile::remove(UpdateReportPath(0));
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("List of  Parttypes with differences . Click 'Yes' to show the complete list\r\n"
-                                                "Parttype\tAttribute\tOld value\tNew value\r\nR10K\tValue\t10k\t1k"));
+                                                "R10K: Value '10k' -> '1k'"));
     desktop.Expect(QStringLiteral("$$$updatereport0.xlsx"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("See the report '") + UpdateReportPath(0) + QStringLiteral("' open in Excel."));
     form->cmdRun_Click();
@@ -462,7 +462,7 @@ TEST_F(UpdateLibFixture, EveryRowLeftOutForASharedIndexIsNamedAfterTheRun)
         const test::ShownBox& report = boxes.Shown().at(shownBefore + 1);
         EXPECT_EQ(report.title, QStringLiteral("Report"));
         EXPECT_FALSE(report.text.contains(QStringLiteral("No differences found"))) << report.text.toStdString();
-        EXPECT_EQ(report.text.contains(QStringLiteral("R10K\tValue\t10k\t1k")), withDifference);
+        EXPECT_EQ(report.text.contains(QStringLiteral("R10K: Value '10k' -> '1k'")), withDifference);
         EXPECT_TRUE(report.text.contains(QStringLiteral("\r\nS20: P20A (common), P20B (common)\r\nand 5 more.")))
             << report.text.toStdString();
 
@@ -570,7 +570,7 @@ TEST_F(UpdateLibFixture, RowsOfAnIndexSeveralPartTypesShareAreNamedBeforeAnyWrit
     Loaded({{"PartNo", "Value"}, {"K1", "47k"}, {"K3", "47k"}});
     boxes.Expect(MsgAnswer::OK, QStringLiteral("K1: R10K (common), R20K (common)"));
     boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes. Click 'Yes' to show the complete list\r\n"
-                                               "Parttype\tAttribute\tOld value\tNew value\r\nR30K\tValue\t\t47k"));
+                                               "R30K: Value '' -> '47k'"));
     form->cmdRun_Click();
     EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
     EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 3")).toString(),
@@ -716,11 +716,11 @@ TEST_F(UpdateLibFixture, RunActsOnlyOnTheRowsOfTheWorkbookTheWindowShows)
             form->cmdLoad_Click();
             ASSERT_TRUE(form->cmdRunEnabled);
             if (c.mode == Mode::Compare) {
-                boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t33k"));
+                boxes.Expect(MsgAnswer::No, QStringLiteral("R10K: Value '10k' -> '33k'"));
                 form->cmdRun_Click();
                 EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
             } else if (c.mode == Mode::Update) {
-                boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t33k"));
+                boxes.Expect(MsgAnswer::No, QStringLiteral("R10K: Value '10k' -> '33k'"));
                 form->cmdRun_Click();
                 EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("33k"));
                 const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace korvane {
 
@@ -105,6 +106,21 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
     m_lblTip->setFont(tipFont);
     m_prg = Named(new QProgressBar(this), "prg");
     FollowProgress(form->prg, m_prg);
+    // The preview grid under them keeps its place whatever they show, so that a click meant for
+    // the titles row never lands on a data row: the tip and the bar keep their room while hidden,
+    // and the load's status has room for its longest text (the rows found and the way on to an
+    // index attribute) from the start.
+    for (QWidget* w : {static_cast<QWidget*>(m_lblTip), static_cast<QWidget*>(m_prg)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    for (const auto& [status, lines] : {std::pair{m_lblStat, QStringLiteral("0\n0\n0")}, std::pair{m_Label7, QStringLiteral("0")}}) {
+        status->setText(lines);
+        status->setMinimumHeight(status->sizeHint().height());
+        status->clear();
+        status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     for (QWidget* w : {static_cast<QWidget*>(m_lblStat), static_cast<QWidget*>(m_Label7), static_cast<QWidget*>(m_lblTip),
                        static_cast<QWidget*>(m_prg)})
         layout->addWidget(w);
