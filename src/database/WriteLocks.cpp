@@ -1,9 +1,9 @@
 #include "database/WriteLocks.h"
 
 #include "common/MessageBox.h"
-#include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
+#include "database/LibraryLockNames.h"
 #include "database/LockHolderLookup.h"
 #include "database/ServerRequest.h"
 #include "database/ServerResult.h"
@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -62,19 +61,6 @@ int ClassOf(const WriteLock& lock)
     case WriteLock::Of::AttrSideTables: return kAttrSideTablesClass;
     }
     return 0;
-}
-
-// The key of a library's lock on a server, of the text `text`: its name folded with lower(), by the
-// server itself. That is how citext compares "QX_LIBRARY NAME" in every statement that reads or
-// writes a library's rows, so two names those statements take for one library are one lock: a key
-// that folded less (A to Z alone) would let two writers of "LibÖ" and "Libö" write the same rows at
-// once, one that folded more would only make writers wait for each other. What lower() folds
-// depends on the locale of the server's database (A to Z alone under "C", "I" to a dotless "ı"
-// under a Turkish one), which the program cannot know: it never folds a library name itself, it
-// takes the server's keys (LibraryLockNames).
-QString ServerLibraryKey(const QString& text)
-{
-    return QStringLiteral("hashtext(lower(CAST(%1 AS text)))").arg(text);
 }
 
 // The lock's key as the server's advisory lock functions take it: the bigint of the general lock,
@@ -269,76 +255,6 @@ bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, 
 QString BackEndOf(const QSqlDatabase& db)
 {
     return QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
-}
-
-// The names of libraries as their locks tell them apart, one rule in the program and on the
-// server: on a server two names are one lock exactly when the server's keys of them are one
-// (ServerLibraryKey), which the program asks the server for where it must tell two spellings
-// apart (a lock the transaction holds already, the libraries a list of part types brings, the
-// locks of another connection of this program); a spelling is its own lock at once. A file takes
-// no locks, and its names are told apart as its NOCASE column does (BackEndNameKey).
-class LibraryLockNames {
-public:
-    explicit LibraryLockNames(const QSqlDatabase& db) : m_onServer(OnServer(db)) {}
-
-    // Learns what comparing each of `asked` with `known` needs: nothing on a file, nor when every
-    // one of `asked` is spelt as one of `known`; else the server's keys of them all, in one
-    // statement. False with `err` when that statement fails.
-    bool Learn(const QSqlDatabase& db, const QStringList& asked, const QStringList& known, DbError* err)
-    {
-        if (!m_onServer || known.isEmpty()
-            || std::all_of(asked.cbegin(), asked.cend(), [&](const QString& n) { return known.contains(n); }))
-            return true;
-        QStringList names;
-        for (const QString& n : asked + known)
-            if (!names.contains(n) && !m_keys.contains(n))
-                names << n;
-        if (names.isEmpty())
-            return true;
-        QStringList keys;
-        QVariantMap values;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString place = QStringLiteral(":n%1").arg(i);
-            keys << ServerLibraryKey(place);
-            values.insert(place, names.at(i));
-        }
-        QSqlQuery q(db);
-        if (!Exec(db, q, QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")), values, err))
-            return false;
-        if (!q.next()) {
-            SetDbError(err, QueryFailure(q));
-            return false;
-        }
-        for (qsizetype i = 0; i < names.size(); ++i)
-            m_keys.insert(names.at(i), q.value(int(i)).toLongLong());
-        return true;
-    }
-    // Whether the libraries `a` and `b` are one lock. A name whose key was not learned is one lock
-    // with its own spelling alone: at worst a lock is taken twice, which the server holds as one.
-    bool Same(const QString& a, const QString& b) const
-    {
-        if (a == b)
-            return true;
-        if (!m_onServer)
-            return BackEndNameKey(a) == BackEndNameKey(b);
-        const auto ka = m_keys.constFind(a);
-        const auto kb = m_keys.constFind(b);
-        return ka != m_keys.cend() && kb != m_keys.cend() && *ka == *kb;
-    }
-
-private:
-    bool m_onServer;
-    QHash<QString, qint64> m_keys;
-};
-
-// The names of the libraries whose locks are among `locks` (of either kind).
-QStringList LibraryNamesOf(const QList<WriteLock>& locks)
-{
-    QStringList names;
-    for (const WriteLock& lock : locks)
-        if (lock.of == WriteLock::Of::Library)
-            names << lock.name;
-    return names;
 }
 
 // Whether two locks may be one: the library of a part type is known to the server only.
