@@ -594,6 +594,7 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
         QStringList lines;
         QList<std::pair<const char*, const char*>> stored; // query, value
         bool lockSpace = false; // a server's full table of locks (on a server only), said in words
+        bool inWords = false;   // a refusal said in words of its own, on both engines
     } cases[] = {
         {"a main-table value",
          {QStringLiteral("refuse_value"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), refused, QStringLiteral("Tolerance"),
@@ -636,6 +637,18 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
          {{"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'", "---"},
           {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "5%"}},
          true},
+        // A workbook's "_x0000_" reaches the update as a NUL: a server would store the value cut short.
+        {"a main-table value holding a NUL",
+         {QStringLiteral("refuse_never"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), refused, QStringLiteral("Tolerance"),
+          QStringLiteral("NEVER")},
+         Part(QStringLiteral("K2"), {A(QStringLiteral("Tolerance"), QStringLiteral("B") + QChar(0) + QStringLiteral("AD"))}),
+         QStringLiteral("The value \"B\\0AD\" for the table 'Parttypes' holds a NUL character, which the back end does not "
+                        "store: it was not written."),
+         0,
+         {QStringLiteral("P1:\tTolerance\tOld: \tNew: X"), QStringLiteral("P1:\tFresh\tOld: \tNew: f")},
+         {{"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'", "---"},
+          {"SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'", "5%"}},
+         false, true},
     };
     for (const auto& c : cases) {
         if (c.lockSpace && !CurrentBackEndOnServer())
@@ -658,7 +671,7 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
         ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
         EXPECT_EQ(boxes.Count() - boxesBefore, c.box.isEmpty() ? 0 : 1);
         if (!c.box.isEmpty()) {
-            EXPECT_EQ(boxes.Last().text.contains(QStringLiteral(" in function UpdateDBbyAtonParts")), !c.lockSpace)
+            EXPECT_EQ(boxes.Last().text.contains(QStringLiteral(" in function UpdateDBbyAtonParts")), !c.lockSpace && !c.inWords)
                 << boxes.Last().text.toStdString();
             EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("nothing of it was kept"))) << boxes.Last().text.toStdString();
             EXPECT_TRUE(stopped.IsSet());
