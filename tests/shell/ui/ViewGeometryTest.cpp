@@ -307,6 +307,9 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
         {"frmLibraryExcelConversion",
          [&](Form& f) {
              auto& excel = dynamic_cast<frmLibraryExcelConversion&>(f);
+             // Opened from the main window, as its menu opens it: closed, it goes back there instead
+             // of ending the program, and the back end stays open for the windows after it.
+             excel.frmCaller = main;
              excel.lblStat = QStringLiteral("PADS Logic active");
              excel.lblPadsINI = ini;
              emit excel.changed();
