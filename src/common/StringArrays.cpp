@@ -236,6 +236,13 @@ bool IsSingleWord(const QString& text) { return SplitText(text, QStringLiteral("
 
 QStringList ArrayAPlusArrayB(const QStringList& a, const QStringList& b) { return a + b; }
 
+QString JoinedInWords(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
 QStringList ArrayAPlusArrayBIfNew(const QStringList& a, const QStringList& b)
 {
     QStringList result = a;

@@ -89,6 +89,8 @@ QStringList ArrayAPlusArrayBIfNew(const QStringList& a, const QStringList& b);
 // result holds anything.
 QStringList ArrayAMinusArrayB(const QStringList& a, const QStringList& b, bool& anyLeft);
 QStringList ArrayAMinusArrayBNoCase(const QStringList& a, const QStringList& b, bool& anyLeft);
+// The items as a sentence lists them: "a", "a and b", "a, b and c"; empty for none.
+QString JoinedInWords(const QStringList& items);
 
 // ---- removing (in place)
 void RemoveFromStringArray(QStringList& list, qsizetype position);

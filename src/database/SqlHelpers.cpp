@@ -426,10 +426,6 @@ bool OutsideTransaction(const QSqlQuery& query)
     return db && sqlite3_get_autocommit(db) != 0;
 }
 
-} // namespace
-
-namespace {
-
 // Refuses values that hold a NUL character before anything of the statement is sent or waited for.
 bool NulTextRefused(const QString& sql, const QVariantMap& values, DbError* err)
 {

@@ -677,8 +677,6 @@ void Main::cmdExit_Click()
     UnloadAllForms(true);
 }
 
-bool Main::Form_QueryUnload() { return Windows().MayEndRun(); }
-
 void Main::Form_Unload()
 {
     if (m_links.partBrowser)

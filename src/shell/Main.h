@@ -207,9 +207,6 @@ public:
     // Asks about the windows' unsaved edits first (common/UnsavedEdits.h); Cancel there keeps the
     // program and every window as they were.
     void cmdExit_Click() override;
-    // The question of the close box, which then ends the program through cmdExit_Click: asks as
-    // Exit does; false, with nothing changed, when the user kept the program open.
-    bool Form_QueryUnload();
     void Form_Unload() override;
     void Unref(QPointer<Form>& frm) override;
 

@@ -289,6 +289,14 @@ TEST(Union, KeepsDuplicatesOfA)
     EXPECT_EQ(ArrayAPlusArrayB(Big(40000), Big(2)).size(), 40002);
 }
 
+TEST(JoinedInWords, ListsAsASentenceDoes)
+{
+    EXPECT_EQ(JoinedInWords({}), QString());
+    EXPECT_EQ(JoinedInWords(L({"a"})), QStringLiteral("a"));
+    EXPECT_EQ(JoinedInWords(L({"a", "b"})), QStringLiteral("a and b"));
+    EXPECT_EQ(JoinedInWords(L({"a, x", "b", "c"})), QStringLiteral("a, x, b and c"));
+}
+
 TEST(Difference, Cases)
 {
     struct Case {

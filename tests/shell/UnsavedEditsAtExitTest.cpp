@@ -4,6 +4,7 @@
 // main window's close box, the end of a command-line run and a window's own close ask the same.
 
 #include "UnsavedEditsFixture.h"
+#include "shell/ui/MainView.h"
 
 #include <functional>
 
@@ -158,19 +159,23 @@ TEST_F(UnsavedEditsAtExit, CancelAtOneWindowKeepsEveryWindowAndTheNextExitAsksAg
     EXPECT_EQ(LinkStored(), QString());
 }
 
-// The main window's close box asks as Exit does; without edits nothing is asked.
+// The main window's close box asks as Exit does: Cancel keeps the program and the window with the
+// edits, Yes stores them and the run ends.
 TEST_F(UnsavedEditsAtExit, TheMainWindowsCloseBoxAsksAsExitDoes)
 {
-    EXPECT_TRUE(main->Form_QueryUnload());
-    EXPECT_EQ(boxes.Count(), 0);
+    MainView view(main);
+    view.show();
     Form* settings = VariantSettings();
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Cell margin \"45\""));
-    EXPECT_FALSE(main->Form_QueryUnload());
+    view.close();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(registry->RunEnded());
     EXPECT_TRUE(settings->Visible());
     EndTheCommand();
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("Cell margin \"45\""));
-    EXPECT_TRUE(main->Form_QueryUnload());
+    view.close();
     EXPECT_EQ(MarginStored(), QStringLiteral("45"));
+    EXPECT_TRUE(registry->RunEnded());
 }
 
 // A window whose close ends the run (Variant Settings opened with no caller) asks about the other

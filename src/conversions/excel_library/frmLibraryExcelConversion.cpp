@@ -13,6 +13,7 @@
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/WindowOpeners.h"
 #include "conversions/ExcelSourceWorkbook.h"
@@ -70,8 +71,7 @@ QString KindsInWords(const QList<PadsLibraryItemKind>& kinds)
     QStringList words;
     for (const PadsLibraryItemKind kind : kinds)
         words << KindWords(kind);
-    const QString last = words.isEmpty() ? QString() : words.takeLast();
-    return words.isEmpty() ? last : words.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return JoinedInWords(words);
 }
 
 // The digest of a file's bytes; empty for a file that is not there or cannot be read.

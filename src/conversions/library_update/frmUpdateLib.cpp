@@ -9,6 +9,7 @@
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
+#include "common/StringArrays.h"
 #include "common/WindowOpeners.h"
 #include "conversions/ExcelSourceWorkbook.h"
 #include "conversions/library_update/LibraryUpdateEngine.h"
@@ -137,9 +138,7 @@ void frmUpdateLib::SayUnreadSettings()
 {
     if (m_unread.isEmpty())
         return;
-    QString names = m_unread.join(QStringLiteral(", "));
-    if (m_unread.size() > 1)
-        names.replace(names.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    const QString names = JoinedInWords(m_unread);
     const QString them = m_unread.size() > 1 ? QStringLiteral("them") : QStringLiteral("it");
     m_unread.clear();
     // After a lost connection's own box the command says nothing more (common/MessageBox.h).

@@ -489,7 +489,8 @@ void frmRemap::FindRemapPtypes()
         ShowFailure(err.description, QStringLiteral("FindRemapPtypes"));
         return;
     }
-    bool allFound = true;
+    qsizetype toRemap = 0;
+    qsizetype notFound = 0;
     prg.SetMax(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         RemapRec& row = rows[i];
@@ -507,26 +508,25 @@ void frmRemap::FindRemapPtypes()
             row.Status = kRemapNotFound;
             if (part)
                 row.SchematicPtype = part->Parttype;
-            allFound = false;
+            ++notFound;
             continue;
         }
         if (part) {
             row.SchematicPtype = part->Parttype;
             row.NeedsRemap = libPtype != part->Parttype;
         }
-        if (row.NeedsRemap)
+        if (row.NeedsRemap) {
             row.Status = libPtype;
+            ++toRemap;
+        }
     }
     prg.SetValue(0);
     arrUnpacked = rows;
     strRemapsDesignFile = designHeader.FullFileName;
     bRemapsFound = true;
-    bAllFound = allFound;
+    bAllFound = notFound == 0;
     // The status line told of what came before (the load, a write refused for want of remaps):
     // it now tells what the lookup found, short enough to stay clear of the warning beside it.
-    const auto toRemap = std::count_if(rows.cbegin(), rows.cend(), [](const RemapRec& r) { return r.NeedsRemap; });
-    const auto notFound =
-        std::count_if(rows.cbegin(), rows.cend(), [](const RemapRec& r) { return r.Status == kRemapNotFound; });
     lblStat = QStringLiteral("%1 remap(s) found, %2 not found in lib.")
                   .arg(toRemap)
                   .arg(notFound);
