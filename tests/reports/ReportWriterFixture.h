@@ -11,6 +11,7 @@
 #include "common/WindowRegistry.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/Worksheet.h"
+#include "projects/ProjectWindowFixture.h"
 #include "projects/ProjectWindowsOpen.h"
 #include "projects/DesignSet.h"
 #include "projects/frmProject.h"
@@ -35,24 +36,10 @@ namespace korvane::test {
 
 class ReportWriterTest : public LoaderFixture {
 protected:
-    class WriterMain : public Form, public MainWindowApi {
-    public:
-        WriterMain() : Form(QStringLiteral("Main")) {}
-        void cmdExit_Click() override { ++exits; }
-        void UpdDBstatus(const QString&) override {}
-        void UpdPADSstatus() override {}
-        void UpdateFilelist() override {}
-        void Unref(QPointer<Form>&) override {}
-        int exits = 0;
-    };
-
-    // The project browser as the Writer drives it: it records each Refreshlist.
-    class FakeBrowser : public Form, public frmProjectBrowserApi {
-    public:
-        FakeBrowser() : Form(QStringLiteral("frmProjectBrowser")) {}
-        void Refreshlist() override { ++refreshes; }
-        int refreshes = 0;
-    };
+    // The main window and the project browser as the project window's tests have them: the Writer
+    // drives them the same way.
+    using WriterMain = ProjectMain;
+    using FakeBrowser = FakeProjectBrowser;
 
     static QStringList Texts(const ListViewModel& list)
     {
