@@ -6,6 +6,7 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
+#include "library/formats/PtypeRecords.h"
 #include "pads/DesignOperations.h"
 #include "pads/PadsSessions.h"
 #include "verify/engine/AttrCompare.h"
@@ -16,6 +17,32 @@
 #include "pads/LogicObjects.h"
 
 namespace korvane {
+
+namespace {
+
+// The attribute the component holds that PADS would write a value of `attrName` into while it is
+// another attribute here (the part's "HÖHE" for the library's "Höhe"); empty when there is none or
+// the component cannot be read.
+QString HeldInstead(ILogicApplication& app, const QString& refDes, const QString& attrName)
+{
+    try {
+        const std::shared_ptr<ILogicDocument> doc = app.ActiveDocument();
+        const std::shared_ptr<ILogicComponents> components = doc ? doc->Components() : nullptr;
+        const std::shared_ptr<ILogicComponent> component = components ? components->Item(refDes) : nullptr;
+        const std::shared_ptr<IPadsAttributes> attributes = component ? component->Attributes() : nullptr;
+        if (!attributes)
+            return QString();
+        QStringList held;
+        for (const std::shared_ptr<IPadsAttribute>& attribute : *attributes)
+            if (attribute)
+                held << attribute->Name();
+        return HeldAttrPadsTakesFor(held, attrName);
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace
 
 bool frmDesignVerifyAttrs::OpenDesignIsVerified(bool logic)
 {
@@ -102,6 +129,34 @@ void frmDesignVerifyAttrs::cmdUpdateSelected_Click()
     } else {
         all = false;
     }
+    // A part holding another attribute of ours that PADS takes for this one keeps its value: the
+    // library value of this name would replace it. The others are written when the user says so.
+    QStringList left;
+    {
+        std::shared_ptr<ILogicApplication> app;
+        if (GetLogicApp(app) && app)
+            for (qsizetype k = all ? 0 : position; k <= (all ? iAttrPartCount - 1 : position); ++k) {
+                const QString held = k >= 0 && k < strAttrParts.size() ? HeldInstead(*app, strAttrParts[k], attrName)
+                                                                       : QString();
+                if (!held.isEmpty())
+                    left << strAttrParts[k] + QStringLiteral(": \"") + held + QLatin1Char('"');
+            }
+    }
+    if (!left.isEmpty()) {
+        const qsizetype candidates = all ? iAttrPartCount : 1;
+        const QString text = QStringLiteral("PADS takes these attributes of the parts for \"") + attrName +
+                             QStringLiteral("\" (it does not tell letter case apart); their values are left as they "
+                                            "are:") +
+                             QStringLiteral("\r\n\r\n") + left.join(QStringLiteral("\r\n")) +
+                             QStringLiteral("\r\n\r\n");
+        if (left.size() >= candidates) {
+            MsgBox(text + QStringLiteral("Nothing was written."), MsgButtons::OK, QStringLiteral("One attribute in PADS"));
+            return;
+        }
+        if (MsgBox(text + QStringLiteral("Click \"OK\" to update the others."), MsgButtons::OKCancel,
+                   QStringLiteral("One attribute in PADS")) != MsgAnswer::OK)
+            return;
+    }
     bool emptied = false;
     if (!UpdateAttrInParts(attrName, all, position, emptied)) {
         MsgBox(QStringLiteral("Failed to update attribute '") + attrName + QStringLiteral("'."), MsgButtons::OK,
@@ -133,7 +188,8 @@ bool frmDesignVerifyAttrs::UpdateAttrInParts(const QString& attrName, bool all, 
         for (const AttrPairRec& p : VerifyRun().VerifyResults.Results.value(row).Pairs)
             userAttr = userAttr || (!IsDecalListEntry(p.First) && !IsDecalListEntry(p.Second)
                                     && (p.First.Name == attrName || p.Second.Name == attrName));
-        if (!userAttr)
+        // Never into another attribute of ours that PADS takes for this one; its row stays.
+        if (!userAttr || !HeldInstead(*app, strAttrParts[k], attrName).isEmpty())
             continue;
         const QString value = GetLibValueFrResult(row, attrName);
         if (!WriteAttrToComponent(*app, strAttrParts[k], attrName, value))

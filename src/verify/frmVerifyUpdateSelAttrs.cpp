@@ -31,6 +31,22 @@ const QString kFailed = QStringLiteral("Failed to write data to Logic.");
 
 bool HoldsLineBreak(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
+QStringList AttrNames(const QList<NameValueRec>& attrs)
+{
+    QStringList names;
+    for (const NameValueRec& attr : attrs)
+        names << attr.Name;
+    return names;
+}
+
+// The attribute the part holds that PADS would write the value of `name` into while it is another
+// attribute here (the part's "HÖHE" for a library "Höhe"); empty when the value lands where chosen.
+QString HeldInstead(const DesignPartRec& part, const QString& name)
+{
+    return HeldAttrPadsTakesFor(AttrNames(part.Attributes), name);
+}
+
+
 } // namespace
 
 frmVerifyUpdateSelAttrs::frmVerifyUpdateSelAttrs(const Services& services, QObject* parent)
@@ -179,6 +195,15 @@ void frmVerifyUpdateSelAttrs::cmdUpdate_Click()
         MsgBox(QStringLiteral("Nothing selected to update."), MsgButtons::OK, QStringLiteral("No selections..."));
         return;
     }
+    // Two names PADS takes for one: the value of the one written last would stand in both.
+    QString first;
+    QString second;
+    if (FindAttrsPadsTakesForOne(ChosenAttrs, first, second)) {
+        MsgBox(PadsTakesForOneText(first, second) + QStringLiteral("\r\n") +
+                   QStringLiteral("Please select only one of them and retry. Nothing was written."),
+               MsgButtons::OK, QStringLiteral("One attribute in PADS"));
+        return;
+    }
     // The window names the schematic of its status line: the values go into that one alone.
     const DesignWrites writes =
         ShownDesign ? WriteIntoDesign(PadsDesignApp::Logic, ShownDesignFile, QStringLiteral("This window shows"),
@@ -242,11 +267,46 @@ void frmVerifyUpdateSelAttrs::cmdUpdate_Click()
                MsgButtons::OK, QStringLiteral("Nothing to update"));
         return;
     }
+    // A part holding another attribute of ours that PADS takes for a chosen one keeps its value:
+    // the library value of the chosen name would replace it.
+    QStringList left;
+    qsizetype toWrite = 0;
+    for (const PtypeGroupRec& group : groups)
+        for (const qint32 index : group.Members) {
+            if (index < 0 || index >= parts.size())
+                continue;
+            for (const NameValueRec& attr : group.Attributes) {
+                const QString held = HeldInstead(parts[index], attr.Name);
+                if (held.isEmpty())
+                    ++toWrite;
+                else
+                    left << parts[index].RefDes + QStringLiteral(": \"") + held + QStringLiteral("\" (for \"") +
+                                attr.Name + QStringLiteral("\")");
+            }
+        }
+    if (!left.isEmpty()) {
+        const QString text = QStringLiteral("PADS takes these attributes of the parts for the selected ones (it does "
+                                            "not tell letter case apart); their values are left as they are:") +
+                             QStringLiteral("\r\n\r\n") + left.join(QStringLiteral("\r\n")) +
+                             QStringLiteral("\r\n\r\n");
+        if (toWrite == 0) {
+            lblStat = QStringLiteral("Nothing updated.");
+            emit changed();
+            MsgBox(text + QStringLiteral("Nothing was written."), MsgButtons::OK, QStringLiteral("One attribute in PADS"));
+            return;
+        }
+        if (MsgBox(text + QStringLiteral("Click \"OK\" to update the others."), MsgButtons::OKCancel,
+                   QStringLiteral("One attribute in PADS")) != MsgAnswer::OK)
+            return;
+    }
     lblStat = QStringLiteral("Writing data to Logic, this may take a while..");
     emit changed();
     QString why;
     if (WriteAttrEcoAndImport(groups, parts, &why)) {
-        lblStat = QStringLiteral("Update attributes completed. Written into ") + design + QLatin1Char('.');
+        lblStat = left.isEmpty()
+                      ? QStringLiteral("Update attributes completed. Written into ") + design + QLatin1Char('.')
+                      : QStringLiteral("Attributes written into ") + design + QStringLiteral(", ") +
+                            QString::number(left.size()) + QStringLiteral(" values left as they were.");
         emit changed();
         return;
     }
@@ -273,6 +333,16 @@ bool frmVerifyUpdateSelAttrs::WriteAttrEcoAndImport(const QList<PtypeGroupRec>& 
                MsgButtons::OK, QStringLiteral("Fail..."));
         return false;
     }
+    // Two names of one part type that PADS takes for one attribute: one value would replace the other.
+    for (const PtypeGroupRec& group : groups) {
+        QString first;
+        QString second;
+        if (FindAttrsPadsTakesForOne(AttrNames(group.Attributes), first, second)) {
+            MsgBox(PadsTakesForOneText(first, second) + QStringLiteral(" Nothing was written."), MsgButtons::OK,
+                   QStringLiteral("One attribute in PADS"));
+            return false;
+        }
+    }
 
     const QString path = EcoFilePath();
     if (!DeleteFileIfExists(path) || QFileInfo::exists(path)) {
@@ -287,6 +357,9 @@ bool frmVerifyUpdateSelAttrs::WriteAttrEcoAndImport(const QList<PtypeGroupRec>& 
             if (index < 0 || index >= parts.size())
                 continue;
             for (const NameValueRec& attr : group.Attributes) {
+                // Never into another attribute of ours that the part holds and PADS takes for this one.
+                if (!HeldInstead(parts[index], attr.Name).isEmpty())
+                    continue;
                 lines << QString() << QStringLiteral("*SET_ATTRIBUTE* PART ") + parts[index].RefDes
                       << QLatin1Char('"') + attr.Name + QStringLiteral("\"  ") + attr.Value;
             }

@@ -237,6 +237,60 @@ TEST_F(UpdateSelectedTest, OkWithoutAClickAtTheFirstUseUpdatesAll)
     EXPECT_EQ(VerifyRun().VerifyResults.Results.last().PairCount, 1);
 }
 
+// The library's row "Höhe" is missing in every part; PADS takes it for the "HÖHE" that R1 (right)
+// and R2 hold, so writing it put the row's 6MM into their "HÖHE".
+TEST_F(UpdateSelectedTest, AValueNeverGoesIntoAnotherAttributeThatPadsTakesForItsName)
+{
+    OpenDesignWithOneHeightTwoSpellings();
+    CompareResultSet& set = VerifyRun().VerifyResults;
+    set.Results = {Row("R1", {Pair("Höhe", "", "6MM", 3)}),
+                   Row("R2", {Pair("HÖHE", "9MM", "5MM", 1), Pair("Höhe", "", "6MM", 3)}),
+                   Row("R3", {Pair("Höhe", "", "6MM", 3)})};
+    set.Count = 3;
+    form->ShowDifferingAttributes();
+    const QString left = "PADS takes these attributes of the parts for \"Höhe\" (it does not tell letter case apart); "
+                         "their values are left as they are:\r\n\r\nR1: \"HÖHE\"\r\nR2: \"HÖHE\"\r\n\r\n";
+
+    SelectName("Höhe");
+    boxes.Expect(MsgAnswer::OK, "Update attribute \"Höhe\" to 3 parts at once?");
+    boxes.Expect(MsgAnswer::Cancel, left + "Click \"OK\" to update the others.");
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(boxes.Last().title, "One attribute in PADS");
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified) << "Cancel writes nothing";
+    EXPECT_EQ(set.Count, 3);
+
+    boxes.Expect(MsgAnswer::OK, "Update attribute \"Höhe\" to 3 parts at once?");
+    boxes.Expect(MsgAnswer::OK, left + "Click \"OK\" to update the others.");
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(SavedAttrLines("R1"), (QStringList{"\"Value\" 10k", "\"PCB DECAL\" R0805", "\"HÖHE\" 5MM"}));
+    EXPECT_TRUE(SavedAttrLines("R2").contains("\"HÖHE\" 9MM"));
+    EXPECT_TRUE(SavedAttrLines("R3").contains("\"Höhe\" 6MM"));
+    EXPECT_EQ(RowNames(), (QStringList{"R1", "R2"})) << "the parts left keep their difference";
+    EXPECT_EQ(set.Results[1].PairCount, 2);
+
+    // Just R1: nothing to write, and it says so.
+    form->ShowDifferingAttributes();
+    SelectName("Höhe");
+    form->txtLastSelected = "R1";
+    dialogClick = 1;
+    boxes.Expect(MsgAnswer::OK, "PADS takes these attributes of the parts for \"Höhe\" (it does not tell letter case "
+                                "apart); their values are left as they are:\r\n\r\nR1: \"HÖHE\"\r\n\r\nNothing was "
+                                "written.");
+    const int shown = boxes.Count();
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(boxes.Count(), shown + 1);
+    EXPECT_EQ(SavedAttrLines("R1"), (QStringList{"\"Value\" 10k", "\"PCB DECAL\" R0805", "\"HÖHE\" 5MM"}));
+    EXPECT_EQ(RowNames(), (QStringList{"R1", "R2"}));
+
+    // The name the parts hold is written into them.
+    dialogClick = -1;
+    form->txtLastSelected.clear();
+    form->ShowDifferingAttributes();
+    SelectName("HÖHE");
+    form->cmdUpdateSelected_Click();
+    EXPECT_TRUE(SavedAttrLines("R2").contains("\"HÖHE\" 5MM"));
+}
+
 TEST_F(UpdateSelectedTest, ARefusedWriteStopsWithOneMessage)
 {
     CompareResultSet& set = VerifyRun().VerifyResults;

@@ -256,6 +256,80 @@ TEST_F(frmVerifyUpdateSelAttrsTest, UpdateWritesIntoTheSchematicOfTheStatusLineO
     EXPECT_EQ(form->lblStat, "Update attributes completed. Written into \"" + other + "\".");
 }
 
+// "HÖHE" and "Höhe" are two attributes for the library and one for PADS: both chosen, the value of
+// the one written last stood in both, and R1's right 5MM became the row's 6MM.
+TEST_F(frmVerifyUpdateSelAttrsTest, TwoNamesThatPadsTakesForOneAreRefusedBeforeAnythingIsWritten)
+{
+    OpenDesignWithOneHeightTwoSpellings();
+    CaptureSession pads(capture);
+    Make();
+    Choose({"HÖHE", "Höhe"});
+    ASSERT_EQ(form->ChosenAttrs, (QStringList{"HÖHE", "Höhe"}));
+    boxes.Expect(MsgAnswer::OK, "PADS takes the attribute names \"HÖHE\" and \"Höhe\" for one attribute (it does not "
+                                "tell letter case apart).\r\nPlease select only one of them and retry. Nothing was "
+                                "written.");
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, "One attribute in PADS");
+    EXPECT_EQ(capture.imports, 0);
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+    EXPECT_EQ(SavedAttrLines("R1"), (QStringList{"\"Value\" 10k", "\"PCB DECAL\" R0805", "\"HÖHE\" 5MM"}));
+    EXPECT_TRUE(SavedAttrLines("R2").contains("\"HÖHE\" 9MM"));
+    EXPECT_FALSE(SavedAttrLines("R3").join(' ').contains("HÖHE", Qt::CaseInsensitive));
+}
+
+// "Höhe" alone went into the "HÖHE" that R1 and R2 hold: their own attribute stays as it is, the
+// others get the row's value, and the status line says what was left.
+TEST_F(frmVerifyUpdateSelAttrsTest, AValueNeverGoesIntoAnotherAttributeThatPadsTakesForItsName)
+{
+    OpenDesignWithOneHeightTwoSpellings();
+    CaptureSession pads(capture);
+    Make();
+    Choose({"Höhe"});
+    const QString question =
+        "PADS takes these attributes of the parts for the selected ones (it does not tell letter case apart); their "
+        "values are left as they are:\r\n\r\nR1: \"HÖHE\" (for \"Höhe\")\r\nR2: \"HÖHE\" (for \"Höhe\")\r\n\r\n"
+        "Click \"OK\" to update the others.";
+    boxes.Expect(MsgAnswer::OK, "Following parttypes were not found:");
+    boxes.Expect(MsgAnswer::Cancel, question);
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Last().title, "One attribute in PADS");
+    EXPECT_EQ(capture.imports, 0) << "Cancel writes nothing";
+
+    boxes.Expect(MsgAnswer::OK, "Following parttypes were not found:");
+    boxes.Expect(MsgAnswer::OK, question);
+    form->cmdUpdate_Click();
+    EXPECT_EQ(capture.imports, 1);
+    EXPECT_FALSE(capture.file.contains("PART R1\r\n")) << capture.file.toStdString();
+    EXPECT_FALSE(capture.file.contains("PART R2\r\n"));
+    EXPECT_EQ(form->lblStat, "Attributes written into \"" + path("verify.sch") + "\", 2 values left as they were.");
+    EXPECT_EQ(SavedAttrLines("R1"), (QStringList{"\"Value\" 10k", "\"PCB DECAL\" R0805", "\"HÖHE\" 5MM"}));
+    EXPECT_TRUE(SavedAttrLines("R2").contains("\"HÖHE\" 9MM"));
+    EXPECT_TRUE(SavedAttrLines("R3").contains("\"Höhe\" 6MM"));
+    EXPECT_TRUE(SavedAttrLines("R5").contains("\"Höhe\" 6MM"));
+
+    // The column's own spelling lands in the parts' "HÖHE": R2 is put right; R3 and R5, which now
+    // hold "Höhe", keep it.
+    form->cmdRefresh_Click();
+    Choose({"HÖHE"});
+    boxes.Expect(MsgAnswer::OK, "Following parttypes were not found:");
+    boxes.Expect(MsgAnswer::OK, "R3: \"Höhe\" (for \"HÖHE\")\r\nR5: \"Höhe\" (for \"HÖHE\")\r\n\r\nClick");
+    form->cmdUpdate_Click();
+    EXPECT_EQ(form->lblStat, "Attributes written into \"" + path("verify.sch") + "\", 2 values left as they were.");
+    EXPECT_TRUE(SavedAttrLines("R1").contains("\"HÖHE\" 5MM"));
+    EXPECT_TRUE(SavedAttrLines("R2").contains("\"HÖHE\" 5MM"));
+    EXPECT_TRUE(SavedAttrLines("R3").contains("\"Höhe\" 6MM"));
+
+    // Every value lands where chosen: all is done.
+    Choose({"Power"});
+    form->lstSelectedAttrs.SetSelected(0, true);
+    form->cmdRemove_Click();
+    ASSERT_EQ(form->ChosenAttrs, QStringList{"Power"});
+    boxes.Expect(MsgAnswer::OK, "Following parttypes were not found:");
+    form->cmdUpdate_Click();
+    EXPECT_EQ(form->lblStat, "Update attributes completed. Written into \"" + path("verify.sch") + "\".");
+}
+
 TEST_F(frmVerifyUpdateSelAttrsTest, ValuesThatWouldBreakTheFileAreRefused)
 {
     be.Exec(QStringLiteral("UPDATE Parttypes SET Value = :v WHERE QX_ID = 1"), {{QStringLiteral(":v"), QStringLiteral("a\nb")}});

@@ -24,6 +24,35 @@ bool SameAttrName(const QString& a, const QString& b)
     return AttrNameKey(a) == AttrNameKey(b);
 }
 
+bool PadsTakesForOneAttr(const QString& a, const QString& b) { return a != b && SameNameNoCase(a, b); }
+
+bool FindAttrsPadsTakesForOne(const QStringList& names, QString& first, QString& second)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (qsizetype j = i + 1; j < names.size(); ++j)
+            if (PadsTakesForOneAttr(names.at(i), names.at(j))) {
+                first = names.at(i);
+                second = names.at(j);
+                return true;
+            }
+    return false;
+}
+
+QString HeldAttrPadsTakesFor(const QStringList& held, const QString& name)
+{
+    for (const QString& h : held)
+        if (SameNameNoCase(h, name) && !SameAttrName(h, name))
+            return h;
+    return QString();
+}
+
+QString PadsTakesForOneText(const QString& first, const QString& second)
+{
+    return QStringLiteral("PADS takes the attribute names \"%1\" and \"%2\" for one attribute (it does not tell "
+                          "letter case apart).")
+        .arg(first, second);
+}
+
 bool SameAttrSpelling(const QString& a, const QString& b)
 {
     return a == b || EncodeAttrName(a) == EncodeAttrName(b);

@@ -53,6 +53,24 @@ QString DecodeAttrName(const QString& storedName);
 // a file, a sheet or the user with stored ones compare them through these and nothing else.
 QString AttrNameKey(const QString& name);
 bool SameAttrName(const QString& a, const QString& b);
+// ---- When PADS takes two names for one attribute ----
+// PADS tells attribute names apart without letter case, every letter folded (SameNameNoCase):
+// "HÖHE" and "Höhe", two attributes here, are one attribute in PADS, as are "Value" and "VALUE".
+// A value sent to PADS under one name lands in the attribute PADS holds under the other, so a
+// write into a PADS design or library never sends two such names, nor sends a name into a part
+// that holds another attribute of ours that PADS takes for it. Names are compared as PADS gets
+// them (full stops as full stops).
+// Two spellings (not equal) that PADS takes for one attribute.
+bool PadsTakesForOneAttr(const QString& a, const QString& b);
+// The first two of `names`, in list order, that PADS takes for one attribute; false when none are.
+bool FindAttrsPadsTakesForOne(const QStringList& names, QString& first, QString& second);
+// The first of `held` (a part's attribute names in PADS) that PADS takes for `name` while it is
+// another attribute here (SameAttrName false: the part's "HÖHE" for a sent "Höhe"); empty when
+// none is. A value sent under `name` would land in that attribute.
+QString HeldAttrPadsTakesFor(const QStringList& held, const QString& name);
+// "PADS takes the attribute names "<first>" and "<second>" for one attribute (it does not tell
+// letter case apart)."
+QString PadsTakesForOneText(const QString& first, const QString& second);
 // One part type may hold one attribute under several spellings (a library's "Value" and "VALUE"):
 // each is a line of its own, kept apart by the loads, and a road that changes one of them finds it
 // by its spelling. Two names are one spelling when their stored forms are equal exactly.

@@ -100,6 +100,37 @@ TEST(AttrNames, OneAttributeIsItsStoredNameWithAToZInAnyCase)
     }
 }
 
+// PADS folds every letter: names that are two attributes here may be one there.
+TEST(AttrNames, PadsTakesNamesForOneWithEveryLetterFolded)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool oneInPads;
+        bool heldInstead;  // a part holding `a` takes a value sent as `b` into another attribute
+    } cases[] = {
+        {"HÖHE", "Höhe", true, true},
+        {"GRÖßE", "größe", true, true},
+        {"Value", "VALUE", true, false},
+        {"Value", "Value", false, false},
+        {"Part.No", "Part__No", false, false},
+        {"Höhe", "Hohe", false, false},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(PadsTakesForOneAttr(a, b), c.oneInPads) << c.a << " / " << c.b;
+        EXPECT_EQ(HeldAttrPadsTakesFor({QStringLiteral("Tol"), a}, b), c.heldInstead ? a : QString()) << c.a;
+        QString first;
+        QString second;
+        EXPECT_EQ(FindAttrsPadsTakesForOne({QStringLiteral("Tol"), a, QStringLiteral("Pins"), b}, first, second),
+                  c.oneInPads)
+            << c.a;
+        if (c.oneInPads)
+            EXPECT_EQ(QStringList({first, second}), QStringList({a, b}));
+    }
+}
+
 TEST(AttrLists, FindAttrByNameIgnoresCaseAndQuotes)
 {
     const QList<NameValueRec> attrs{Attr(QStringLiteral("Tol"), QStringLiteral("5%")),
