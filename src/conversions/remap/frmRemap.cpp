@@ -13,6 +13,7 @@
 #include "conversions/ExcelSourceWorkbook.h"
 #include "conversions/remap/RemapQueries.h"
 #include "database/Preferences.h"
+#include "library/formats/PtypeRecords.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsFields.h"
@@ -626,6 +627,17 @@ void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
 {
     if (!IsLogicRunning()) {
         MsgBox(kNoLogic, MsgButtons::OK, QStringLiteral("No Logic?"));
+        prg.SetVisible(false);
+        return;
+    }
+    // The remap and the index value go into two attributes of each part: two names that PADS takes
+    // for one would leave the index value in place of the remap.
+    if (writeIndex && PadsTakesForOneAttr(remapAttr, strIdxAttr)) {
+        lblStat = QStringLiteral("Nothing written.");
+        emit changed();
+        MsgBox(PadsTakesForOneText(remapAttr, strIdxAttr) +
+                   QStringLiteral(" Nothing was written. Please set another Remap attribute and retry."),
+               MsgButtons::OK, QStringLiteral("One attribute in PADS"));
         prg.SetVisible(false);
         return;
     }

@@ -510,6 +510,25 @@ TEST_F(RemapTest, WriteToLogicWritesTheRemapsAndTheLoaderReadsThemBack)
     EXPECT_EQ(GridRow(0).last(), QStringLiteral("="));
 }
 
+// A Remap attribute "pn" and the index attribute "PN" are one attribute in PADS: the index value
+// written second took the place of the remap in every part, and the status said "Completed".
+TEST_F(RemapTest, ARemapAttributeThatPadsTakesForTheIndexAttributeIsRefused)
+{
+    LoadAll();
+    FindRemaps();
+    form->chkUpdateIndexAtttribute_Click(true);
+    Pref("RemapAttribute", QStringLiteral("pn"));
+    const QStringList before = Attr(QStringLiteral("R1"), QStringLiteral("PN"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("PADS takes the attribute names \"pn\" and \"PN\" for one attribute (it "
+                                               "does not tell letter case apart). Nothing was written. Please set "
+                                               "another Remap attribute and retry."));
+    form->cmdWriteToLogic_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("One attribute in PADS"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Nothing written."));
+    EXPECT_EQ(Attr(QStringLiteral("R1"), QStringLiteral("PN")), before);
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+}
+
 // The remaps found against one schematic were written into whatever schematic PADS had open at
 // Write to Logic, and a Load Logic of another schematic kept them for its designators.
 TEST_F(RemapTest, RemapsFoundForOneDesignAreWrittenIntoThatDesignOnly)

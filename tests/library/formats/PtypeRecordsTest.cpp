@@ -126,8 +126,9 @@ TEST(AttrNames, PadsTakesNamesForOneWithEveryLetterFolded)
         EXPECT_EQ(FindAttrsPadsTakesForOne({QStringLiteral("Tol"), a, QStringLiteral("Pins"), b}, first, second),
                   c.oneInPads)
             << c.a;
-        if (c.oneInPads)
+        if (c.oneInPads) {
             EXPECT_EQ(QStringList({first, second}), QStringList({a, b}));
+        }
     }
 }
 
