@@ -444,6 +444,12 @@ const StopCase kStops[] = {
      {{MsgAnswer::Cancel, "Attribute name for saving attribute visibility was not defined.\r\nPress OK to use "
                           "'VARATTRVISIBILITY' or Cancel to interrupt"}},
      "Ok to use a default parameter?"},
+    // The indicator written after the variant information into an attribute PADS takes for it
+    // replaced the information in every part.
+    {"IndicatorAttributeThatPadsTakesForTheInformationOne", [](SaveToLogicStopTest& t) { t.Set("VarDispAttr", QStringLiteral("Variants")); },
+     {{MsgAnswer::OK, "PADS takes the attribute names \"VARIANTS\" and \"Variants\" for one attribute (it does not tell "
+                      "letter case apart). Nothing was written. Open Variant settings and check."}},
+     "Missing definition"},
     {"ExportFileCannotBeDeleted",
      [](SaveToLogicStopTest& t) {
          ASSERT_TRUE(QDir().mkpath(GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc/kept")));

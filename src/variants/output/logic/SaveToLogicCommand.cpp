@@ -9,6 +9,7 @@
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Preferences.h"
+#include "library/formats/PtypeRecords.h"
 #include "pads/DesignPartsLogic.h"
 #include "pads/ListProbes.h"
 #include "pads/LogicObjects.h"
@@ -305,6 +306,13 @@ bool ReadRunSettings(SaveToLogicRun& run)
         if (!SetPrefValue(VarKey::VarAttrForOrigVis, run.savingAttr, &stored) && stored.cancelled)
             return false;
     }
+    // Each part gets these attributes: two that PADS takes for one would hold one value, the one
+    // written last.
+    QString first;
+    QString second;
+    if (FindAttrsPadsTakesForOne({run.infoAttr, GetVarDispAttr(), run.savingAttr}, first, second))
+        return MissingDefinition(PadsTakesForOneText(first, second) +
+                                 QStringLiteral(" Nothing was written. Open Variant settings and check."));
     return true;
 }
 
