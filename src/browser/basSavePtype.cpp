@@ -298,12 +298,19 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& librar
 QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames)
 {
     std::shared_ptr<ILogicApplication> logic;
-    if (GetLogicApp(logic))
-        return PadsLibraryWriteRefusal(logic.get(), libraryNames);
     std::shared_ptr<ILayoutApplication> layout;
-    if (IsLayoutRunning() && GetLayoutAppObject(layout))
-        return PadsLibraryWriteRefusal(layout.get(), libraryNames);
-    return QString();
+    IPadsApplication* app = nullptr;
+    if (GetLogicApp(logic))
+        app = logic.get();
+    else if (IsLayoutRunning() && GetLayoutAppObject(layout))
+        app = layout.get();
+    if (!app)
+        return QString();
+    QStringList listed;
+    for (const QString& name : libraryNames)
+        if (IsLibInLogic(*app, name))
+            listed << name;
+    return PadsLibraryWriteRefusal(app, listed);
 }
 
 QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,

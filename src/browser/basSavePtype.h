@@ -47,7 +47,9 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
 // into PADS asks this first, and writes nothing on a refusal.
 QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& libraryNames);
 // The same through the running PADS Logic, else PADS Layout, as the Aton update writes into them;
-// empty when neither runs (that update then writes into no library, and its report says so).
+// empty when neither runs (that update then writes into no library, and its report says so). A
+// library the application does not list is left to that update's own box ("Library '<L>' not
+// available for Logic. ...").
 QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames);
 
 // After a write-back of part types whose new values the back end already holds: those of `ptypes`
