@@ -19,8 +19,10 @@
 #include "pads/LibraryFileDate.h"
 #include "pads/PadsLibraryText.h"
 #include "pads/PadsRoot.h"
+#include "pads/PadsSessions.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -87,9 +89,11 @@ constexpr qsizetype kStampsNamed = 20;
 // on the user while a transaction holds the part types' locks), says what was written and what
 // was not: the library holds the part type, the back end's row has not its time stamp, and why (a
 // load that replaced or removed the row meanwhile, a member who moved or renamed it, a wait the
-// user cancelled, an error).
-QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
+// user cancelled, an error). `refused` is set when the back end refused the stamps (nothing of
+// them stored); the box then says that the `notSent` part types after them were not written.
+QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows, qsizetype notSent, bool& refused)
 {
+    refused = false;
     QSet<qsizetype> stamped;
     if (rows.isEmpty())
         return stamped;
@@ -161,6 +165,13 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
         stamped.clear();
     if (stamped.size() == rows.size())
         return stamped;
+    refused = !stored;
+    // The rest of the list is not sent to PADS once the back end refused the stamps before it.
+    const QString rest = !stored && notSent > 0
+                           ? QStringLiteral("\nThe %1 part types after them in the list were not written to their PADS "
+                                            "libraries.")
+                                 .arg(notSent)
+                           : QString();
 
     // Why nothing was stamped, after ": "; a server out of room for its locks says so in sentences
     // of its own, without its word that nothing was kept: the libraries hold the part types.
@@ -181,7 +192,7 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
         const ExportedRow& row = rows[notStamped.first()];
         MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored")
                    .arg(row.ptypeName, row.libraryName)
-                   + joint + reasonOf(notStamped.first()),
+                   + joint + reasonOf(notStamped.first()) + rest,
                MsgButtons::OK, QStringLiteral("kRV "));
         return stamped;
     }
@@ -208,8 +219,34 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows)
         if (goneUnnamed > 0)
             text += QStringLiteral("\n... and %1 more, whose rows changed in the back end meanwhile.").arg(goneUnnamed);
     }
-    MsgBox(text, MsgButtons::OK, QStringLiteral("kRV "));
+    MsgBox(text + rest, MsgButtons::OK, QStringLiteral("kRV "));
     return stamped;
+}
+
+// What tells a file written from one that was not: whether it is there, its size and its time to
+// the millisecond.
+struct FileState {
+    bool exists = false;
+    qint64 size = -1;
+    QDateTime modified;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+FileState StateOfFile(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(ToLocalPath(path));
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified()};
+}
+
+// The run's library version word, as Library sync names the part-type files.
+QString LibraryVersionWordOfRun()
+{
+    const QString& word = CurrentRun().strLibExtension;
+    return word.isEmpty() ? LibExtensionForSession(word) : word;
 }
 
 } // namespace
@@ -218,21 +255,131 @@ QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiter
 
 QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryName)
 {
-    const QString& word = CurrentRun().strLibExtension;
-    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes,
-                           word.isEmpty() ? LibExtensionForSession(word) : word);
+    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun());
 }
 
-void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore)
+QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& libraryNames)
+{
+    QString appName = QStringLiteral("PADS Logic");
+    std::shared_ptr<IPadsLibraries> libraries;
+    try {
+        if (app) {
+            if (!app->Name().isEmpty())
+                appName = app->Name();
+            libraries = app->Libraries();
+        }
+    } catch (...) {
+        libraries.reset();
+    }
+    QStringList asked;
+    for (const QString& name : libraryNames) {
+        if (asked.contains(name, Qt::CaseInsensitive))
+            continue;
+        asked << name;
+        if (!libraries)
+            return QStringLiteral("%1 does not answer: the PADS library '%2' cannot be written.").arg(appName, name);
+        const QString file = IsLibInLogic(*app, name)
+                               ? LibraryFilePath(*app, name, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun())
+                               : QString();
+        if (file.isEmpty())
+            return QStringLiteral("The PADS library '%1' is not found in %2.").arg(name, appName);
+        if (IsFileReadOnly(file))
+            return QStringLiteral("The PADS library '%1' cannot be written: its file '%2' is read-only.").arg(name, file);
+        // The import replaces the file: its folder takes the new one.
+        const QString folder = QFileInfo(ToLocalPath(file)).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            return QStringLiteral("The PADS library '%1' cannot be written: its folder '%2' is not found.").arg(name, folder);
+        if (IsFileReadOnly(folder))
+            return QStringLiteral("The PADS library '%1' cannot be written: its folder '%2' is read-only.").arg(name, folder);
+    }
+    return QString();
+}
+
+QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames)
+{
+    std::shared_ptr<ILogicApplication> logic;
+    std::shared_ptr<ILayoutApplication> layout;
+    IPadsApplication* app = nullptr;
+    if (GetLogicApp(logic))
+        app = logic.get();
+    else if (IsLayoutRunning() && GetLayoutAppObject(layout))
+        app = layout.get();
+    if (!app)
+        return QString();
+    QStringList listed;
+    for (const QString& name : libraryNames)
+        if (IsLibInLogic(*app, name))
+            listed << name;
+    return PadsLibraryWriteRefusal(app, listed);
+}
+
+QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
+                                                              const QList<PadsLibWrite>& results)
+{
+    QList<std::pair<QString, QString>> backEndOnly;
+    QStringList libraries;
+    for (qsizetype i = 0; i < ptypes.size(); ++i) {
+        if (i < results.size() && results[i] != PadsLibWrite::NotWritten)
+            continue;
+        backEndOnly << ptypes[i];
+        if (!libraries.contains(ptypes[i].second, Qt::CaseInsensitive))
+            libraries << ptypes[i].second;
+    }
+    // A record without a time differs from every file: Library sync shows the library as changed
+    // until it is loaded again, and no later write of the program's own follows it.
+    for (const QString& library : std::as_const(libraries)) {
+        DbError err;
+        if (!SaveLibTimeStamp(library, QDateTime(), kLibKindPartTypes, &err) && !err.alreadySaid)
+            MsgBox(QStringLiteral("The record of the library '%1' was not marked as differing from the back end (error "
+                                  "%2 %3): Library sync may show it as in step.")
+                       .arg(library)
+                       .arg(err.number)
+                       .arg(err.description));
+    }
+    return backEndOnly;
+}
+
+QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly)
+{
+    if (backEndOnly.isEmpty())
+        return QString();
+    if (backEndOnly.size() == 1)
+        return QStringLiteral("The part type '%1' (library '%2') holds its new values in the back end only: its PADS "
+                              "library was not written, and Library sync shows that library as changed.")
+            .arg(backEndOnly.first().first, backEndOnly.first().second);
+    QString text = QStringLiteral("%1 part types hold their new values in the back end only: their PADS libraries were "
+                                  "not written, and Library sync shows those libraries as changed:")
+                       .arg(backEndOnly.size());
+    for (qsizetype n = 0; n < backEndOnly.size() && n < kStampsNamed; ++n)
+        text += QStringLiteral("\n'%1' (library '%2')").arg(backEndOnly[n].first, backEndOnly[n].second);
+    if (backEndOnly.size() > kStampsNamed)
+        text += QStringLiteral("\n... and %1 more.").arg(backEndOnly.size() - kStampsNamed);
+    return text;
+}
+
+namespace {
+
+void FollowLibraryFile(const QString& libraryName, const QDateTime& fileBefore, const std::function<QDateTime()>& fileNow)
 {
     DbError err;
-    if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore,
-                               [&] { return PartTypeLibraryFileTime(app, libraryName); }, &err))
+    if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore, fileNow, &err))
         MsgBox(QStringLiteral("The time stamp of the library '%1' was not updated (error %2 %3): Library sync will show "
                               "it as changed.")
                    .arg(libraryName)
                    .arg(err.number)
                    .arg(err.description));
+}
+
+} // namespace
+
+void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore)
+{
+    FollowLibraryFile(libraryName, fileBefore, [&] { return PartTypeLibraryFileTime(app, libraryName); });
+}
+
+void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter)
+{
+    FollowLibraryFile(libraryName, fileBefore, [&] { return fileAfter; });
 }
 
 namespace {
@@ -304,14 +451,17 @@ PadsStatus ImportPartTypeFile(const QStringList& lines, IPadsLibrary& library)
 }
 
 // The part types of one library in a chunk: their places in the chunk, names and files; the
-// library as the list names it and the time of its part-type file before the write.
+// library as the list names it, its part-type file and that file's time before the write and right
+// after its last import.
 struct LibraryWrite {
     std::shared_ptr<IPadsLibrary> library;
     QList<qsizetype> places;
     QStringList names;
     QList<QStringList> files;
     QString libraryName;
+    QString filePath;
     QDateTime fileBefore;
+    QDateTime fileAfter;
 };
 
 // Whether `library` holds the part type `name` as this write stamped it (`moment`), read through
@@ -329,28 +479,40 @@ bool HoldsAsWritten(const IPadsLibrary& library, const QString& name, const QDat
 // Writes a library's part types with one import of a file that holds them all, as PADS takes a
 // file of many: an import per part type rewrote the library once each. PADS imports such a file
 // part type by part type, so one that fails may have written the part types before the one it
-// stopped at: those the library now holds with this write's time stamp are written; each other
-// one is written alone, so each one's result is its own and each that PADS refuses shows its own
-// box, as a part type written alone does. `done` is told of each place once its part type is
-// written or not.
-void WriteLibraryPartTypes(const LibraryWrite& write, const QDateTime& moment, QList<PadsLibWrite>& results,
+// stopped at: when the file changed since before that import, those the library now holds with
+// this write's time stamp are written (a part type stamped in the same second by an earlier write
+// is not, in a file the import never changed); each other one is written alone, so each one's
+// result is its own and each that PADS refuses shows its own box, as a part type written alone
+// does. The file's time is taken right after each import. `done` is told of each place once its
+// part type is written or not.
+void WriteLibraryPartTypes(LibraryWrite& write, const QDateTime& moment, QList<PadsLibWrite>& results,
                            const std::function<void(qsizetype)>& done)
 {
+    const auto import = [&](const QStringList& lines) {
+        const PadsStatus status = ImportPartTypeFile(lines, *write.library);
+        write.fileAfter = GetFileDateFso(write.filePath);
+        return status;
+    };
     const bool joined = write.files.size() > 1;
-    if (joined && ImportPartTypeFile(JoinedExport(write.files), *write.library)) {
-        for (qsizetype place : write.places) {
-            results[place] = PadsLibWrite::Written;
-            done(place);
+    bool joinedChangedFile = false;
+    if (joined) {
+        const FileState before = StateOfFile(write.filePath);
+        if (import(JoinedExport(write.files))) {
+            for (qsizetype place : write.places) {
+                results[place] = PadsLibWrite::Written;
+                done(place);
+            }
+            return;
         }
-        return;
+        joinedChangedFile = StateOfFile(write.filePath) != before;
     }
     for (qsizetype n = 0; n < write.places.size(); ++n) {
-        if (joined && HoldsAsWritten(*write.library, write.names[n], moment)) {
+        if (joinedChangedFile && HoldsAsWritten(*write.library, write.names[n], moment)) {
             results[write.places[n]] = PadsLibWrite::Written;
             done(write.places[n]);
             continue;
         }
-        const PadsStatus status = ImportPartTypeFile(write.files[n], *write.library);
+        const PadsStatus status = import(write.files[n]);
         if (!status)
             ShowRunError(status.number, status.description);
         results[write.places[n]] = status ? PadsLibWrite::Written : PadsLibWrite::NotWritten;
@@ -370,12 +532,21 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
 {
     QList<PadsLibWrite> results;
     results.reserve(ptypes.size());
+    bool refused = false; // the back end refused a chunk's stamps: nothing more goes to PADS
     // The part types are read a chunk at a time, each chunk a few statements whatever its size (a
     // statement per part type and table was a round trip each on a server); each library takes the
     // chunk's part types of it with one import, and the rows of those the libraries took are
     // stamped together.
     for (qsizetype from = 0; from < ptypes.size(); from += kRowsPerStatement) {
         const QList<std::pair<QString, QString>> chunk = ptypes.mid(from, kRowsPerStatement);
+        if (refused) {
+            for (qsizetype i = 0; i < chunk.size(); ++i) {
+                results << PadsLibWrite::NotWritten;
+                if (written)
+                    written(from + i);
+            }
+            continue;
+        }
         DbError err;
         const QStringList columns = GetPtypeAttrColumns(&err);
         QList<qint64> rowIds;
@@ -422,14 +593,16 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             auto at = writeOf.find(libraryName);
             if (at == writeOf.end()) {
                 at = writeOf.insert(libraryName, writes.size());
-                writes.append({lookup->library, {}, {}, {}, libraryName, {}});
+                writes.append({lookup->library, {}, {}, {}, libraryName, {}, {}, {}});
             }
             writes[*at].places << i;
             writes[*at].names << chunk[i].first;
             writes[*at].files << file;
         }
         for (LibraryWrite& write : writes) {
-            write.fileBefore = PartTypeLibraryFileTime(app, write.libraryName);
+            write.filePath = LibraryFilePath(app, write.libraryName, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun());
+            write.fileBefore = write.filePath.isEmpty() ? QDateTime() : GetFileDateFso(write.filePath);
+            write.fileAfter = write.fileBefore;
             WriteLibraryPartTypes(write, moment, chunkResults, done);
         }
 
@@ -440,7 +613,8 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
                 exported << ExportedRow{read ? rowIds.at(i) : 0, chunk[i].first, chunk[i].second, moment};
                 places << i;
             }
-        const QSet<qsizetype> stamped = StampExportedRows(exported);
+        const QSet<qsizetype> stamped =
+            StampExportedRows(exported, ptypes.size() - (from + chunk.size()), refused);
         for (qsizetype n = 0; n < places.size(); ++n)
             if (!stamped.contains(n))
                 chunkResults[places[n]] = PadsLibWrite::WrittenNotStamped;
@@ -455,7 +629,7 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
                 unstamped = unstamped || chunkResults[place] == PadsLibWrite::WrittenNotStamped;
             }
             if (written && !unstamped)
-                FollowPartTypeLibraryWrite(app, write.libraryName, write.fileBefore);
+                FollowPartTypeLibraryWrite(write.libraryName, write.fileBefore, write.fileAfter);
         }
         results << chunkResults;
     }

@@ -32,9 +32,36 @@ PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app,
 // boxes; the part types are read from the back end a chunk at a time, not one by one, and each
 // library takes a chunk's part types of it with one import of a file holding them all (each alone
 // when that import fails). `written` is told of each part type's place in the list once it is
-// done, in list order.
+// done, in list order. A chunk whose time stamps the back end refused (out of lock space, a wait
+// cancelled, an error) ends the list: no later chunk goes to PADS, its part types are NotWritten,
+// and the one box of that refusal says so.
 QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
                                         const std::function<void(qsizetype)>& written = {});
+
+// Before a write-back's first write to the back end: whether `app` (null when no PADS answers)
+// can take part types into each library of `libraryNames`. Empty when it can; else the refusal
+// naming the first library it cannot: "<app> does not answer: the PADS library '<L>' cannot be
+// written.", "The PADS library '<L>' is not found in <app>.", "The PADS library '<L>' cannot be
+// written: its file '<path>' is read-only." or "... its folder '<folder>' is read-only." (the
+// import replaces the file). Every road that changes the back end and then writes its part types
+// into PADS asks this first, and writes nothing on a refusal.
+QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& libraryNames);
+// The same through the running PADS Logic, else PADS Layout, as the Aton update writes into them;
+// empty when neither runs (that update then writes into no library, and its report says so). A
+// library the application does not list is left to that update's own box ("Library '<L>' not
+// available for Logic. ...").
+QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames);
+
+// After a write-back of part types whose new values the back end already holds: those of `ptypes`
+// (name, library) whose write `results` says did not reach their library (NotWritten; one result
+// short of the list counts as not written). Each library of them is marked out of step with the
+// back end (its record no longer follows its file), so that Library sync shows it as changed.
+QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
+                                                              const QList<PadsLibWrite>& results);
+// The sentences that name them in a box, "" for none: "The part type '<P>' (library '<L>') holds
+// its new values in the back end only: ..." or "<n> part types hold their new values in the back
+// end only: ..." with the first 20 named.
+QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly);
 
 // The fixed name of the temporary export in the temporary folder.
 QString SavePtypeTempFile();
@@ -49,5 +76,8 @@ QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryN
 // is said in a box. Every write-back of part types into a library passes here: each library a
 // list's write above took its part types into, and the Aton update's.
 void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore);
+// The same with the file's time `fileAfter` taken right after the write (a change saved in PADS
+// since is then not taken for the program's own).
+void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter);
 
 } // namespace korvane

@@ -42,6 +42,13 @@ void frmPartEditor::cmdSavetoPADS_Click()
         MsgBox(QStringLiteral("No Logic active?"), MsgButtons::OK, QStringLiteral("No Logic..."));
         return;
     }
+    // PADS Logic must take the part type into its library before the entry goes into the back end:
+    // a library it does not list or cannot write is named, and nothing is saved.
+    const QString library = EntryValue(QStringLiteral("Library"));
+    if (const QString refusal = PadsLibraryWriteRefusal(logic.get(), {library}); !refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral(" Nothing was saved."), MsgButtons::OK, QStringLiteral("Fail..."));
+        return;
+    }
     txbAttrVal.remove(kCrLf);
     // The entry is saved first: a question or wait the user cancelled there, or a lost
     // connection, ends the command with nothing written into the library and no further box. A
@@ -54,13 +61,17 @@ void frmPartEditor::cmdSavetoPADS_Click()
     // The library does not show as changed by the editor's own write (the write-back's library
     // follows its file); a library edited in PADS since its load keeps its record, and with it its
     // "Changed" state.
-    const PadsLibWrite written =
-        SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, EntryValue(QStringLiteral("Library")));
+    const QString ptype = EntryValue(QStringLiteral("Parttype"));
+    const PadsLibWrite written = SavePtypeToPadsLib(ptype, *logic, library);
     if (written == PadsLibWrite::Written) {
         if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
     } else if (written == PadsLibWrite::NotWritten) {
-        MsgBox(QStringLiteral("Save to library failed."), MsgButtons::OK, QStringLiteral("Fail..."));
+        // PADS refused it after the back end took the entry: the box names the part type the back
+        // end alone holds so, and Library sync shows its library as changed.
+        MsgBox(QStringLiteral("Save to library failed. ")
+                   + BackEndOnlyText(MarkPartTypesInBackEndOnly({{ptype, library}}, {written})),
+               MsgButtons::OK, QStringLiteral("Fail..."));
     }
     // Written without the row's time stamp: its box has said what was written and what was not.
     // The library's record is left as it was, so Library sync shows the library as changed: the

@@ -10,6 +10,8 @@
 #include "common/WindowRegistry.h"
 #include "database/Users.h"
 
+#include <functional>
+
 #include "PtypeFixture.h"
 #include "support/ScriptedServices.h"
 
@@ -32,10 +34,16 @@ public:
     {
         QObject::connect(this, &Form::focusRequested, [this] { ++focused; });
     }
-    void RefreshAfterEdit() override { ++refreshed; }
+    void RefreshAfterEdit() override
+    {
+        ++refreshed;
+        if (onRefresh)
+            onRefresh();
+    }
     bool blnIsActivated() const override { return true; }
     void ReleaseAdoRs() override { ++released; }
     int refreshed = 0;
+    std::function<void()> onRefresh; // run at each refresh, after the editor's save
     int focused = 0;
     int released = 0;
 };

@@ -336,6 +336,78 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
     }
 }
 
+// Before a write-back changes the back end, the check names the first library PADS cannot take
+// part types into: PADS not answering, a library it does not list, a part-type file or a folder
+// that is read-only. It writes nothing: the libraries' files stay as they were.
+TEST_F(SavePtypesLibrariesTest, TheCheckBeforeAWriteNamesTheLibraryPadsCannotTake)
+{
+    const QString libs = path(QStringLiteral("libs"));
+    const QString beta = libs + QStringLiteral("/beta.pt9");
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    struct Case {
+        const char* name;
+        bool answering;
+        QStringList libraries;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        QString refusal;
+    } const cases[] = {
+        {"every library writable", true, {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("ALPHA")}, [] {},
+         [] {}, QString()},
+        {"PADS does not answer", false, {QStringLiteral("alpha")}, [] {}, [] {},
+         QStringLiteral("PADS Logic does not answer: the PADS library 'alpha' cannot be written.")},
+        {"a library PADS does not list", true, {QStringLiteral("alpha"), QStringLiteral("nolib")}, [] {}, [] {},
+         QStringLiteral("The PADS library 'nolib' is not found in PADS Logic.")},
+        {"beta's file is read-only", true, {QStringLiteral("alpha"), QStringLiteral("beta")},
+         [&] { QFile::setPermissions(beta, QFileDevice::ReadOwner); },
+         [&] { QFile::setPermissions(beta, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+         QStringLiteral("The PADS library 'beta' cannot be written: its file '") + beta + QStringLiteral("' is read-only.")},
+        {"the libraries' folder is read-only", true, {QStringLiteral("gamma")},
+         [&] { QFile::setPermissions(libs, QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         [&] { QFile::setPermissions(libs, writable); },
+         QStringLiteral("The PADS library 'gamma' cannot be written: its folder '") + QFileInfo(libs).absoluteFilePath()
+             + QStringLiteral("' is read-only.")},
+    };
+    QHash<QString, QByteArray> files;
+    for (const char* library : {"alpha", "beta", "gamma"})
+        files.insert(QLatin1String(library), ReadBytes(libs + QLatin1Char('/') + QLatin1String(library) + QStringLiteral(".pt9")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const QString refusal = PadsLibraryWriteRefusal(c.answering ? app.get() : nullptr, c.libraries);
+        c.undo();
+        EXPECT_EQ(refusal, c.refusal);
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            EXPECT_EQ(ReadBytes(libs + QLatin1Char('/') + it.key() + QStringLiteral(".pt9")), it.value()) << it.key().toStdString();
+    }
+    EXPECT_TRUE(watch.calls.isEmpty()) << "nothing imported";
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A library whose file PADS cannot write, written twice in one second: the second write's import
+// fails, and its part types, though the library holds them with that second's stamp from the
+// first write, are not written by it: each is tried alone, shows its box and keeps its row's time.
+TEST_F(SavePtypesLibrariesTest, APartTypeStampedInTheSameSecondIsNotTakenForWrittenByAFailedImport)
+{
+    ScopedNow now(moment);
+    const QList<std::pair<QString, QString>> alpha{{QStringLiteral("A1"), QStringLiteral("alpha")},
+                                                   {QStringLiteral("A2"), QStringLiteral("alpha")}};
+    ASSERT_EQ(SavePtypesToPadsLib(alpha, *app), (QList<PadsLibWrite>{PadsLibWrite::Written, PadsLibWrite::Written}));
+    ASSERT_EQ(Lines(QStringLiteral("alpha"), QStringLiteral("A1")).value(1), kNewStamp);
+    ResetStamps();
+    const QString file = path(QStringLiteral("libs/alpha.pt9"));
+    const QByteArray before = ReadBytes(file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner);
+    const QList<PadsLibWrite> written = SavePtypesToPadsLib(alpha, *app);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(written, (QList<PadsLibWrite>{PadsLibWrite::NotWritten, PadsLibWrite::NotWritten}));
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Stamped(), QStringList());
+}
+
 // Each real part-type export, registered as a library of PADS Logic of its version and loaded into
 // the back end, gets its first and last part types written back: the library exported again is
 // the export byte for byte but for the time stamps of those two (its line ends, its end and what a

@@ -5,7 +5,9 @@
 #include "common/Files.h"
 #include "common/TextFiles.h"
 #include "database/SqlHelpers.h"
+#include "database/RowLists.h"
 #include "database/WriteLocks.h"
+#include "library/formats/LibraryTimeStamps.h"
 #include "pads/sim/SimLibraryStore.h"
 
 #include "support/Paths.h"
@@ -256,6 +258,95 @@ TEST_F(SavePtypeTest, TheStampSaysWhatBecameOfTheRowChangedMeanwhile)
         if (c.undo)
             ASSERT_TRUE(RunStatement(backend.Db(), QString::fromLatin1(c.undo)));
     }
+}
+
+// The library's record was its file's time, and PADS saves the library while the stamp waits for
+// another member's write: the record follows the file as the import left it, not as PADS saved it
+// since, so Library sync shows the library as changed.
+TEST_F(SavePtypeTest, TheLibrarysRecordFollowsTheFileAsTheImportLeftIt)
+{
+    ScopedNow now(moment);
+    const QString file = path(QStringLiteral("libs/common.pt9"));
+    const QDateTime loaded = PartTypeLibraryFileTime(*session.Logic(), QStringLiteral("common"));
+    ASSERT_TRUE(loaded.isValid());
+    ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("common"), loaded, kLibKindPartTypes));
+    const QDateTime savedInPads = QDateTime::currentDateTime().addSecs(3600);
+    DbError err;
+    QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+    ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+    auto member = std::make_unique<SqlTransaction>(other, WriteScope::PartTypeEdit(2));
+    ASSERT_TRUE(member->IsActive()) << member->Error().description.toStdString();
+    ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET QX_DECAL = 'C0805' WHERE QX_ID = 3")));
+    PadsLibWrite written = PadsLibWrite::NotWritten;
+    {
+        test::ScriptedWaitNotice notice;
+        notice.OnFirstWait([&] {
+            QFile saved(file);
+            ASSERT_TRUE(saved.open(QIODevice::ReadWrite));
+            EXPECT_TRUE(saved.setFileTime(savedInPads, QFileDevice::FileModificationTime));
+            EXPECT_TRUE(member->Commit());
+            member.reset();
+        });
+        written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+        EXPECT_GT(notice.Waits(), 0);
+    }
+    member.reset();
+    CloseDBConn(other);
+    EXPECT_EQ(written, PadsLibWrite::Written);
+    EXPECT_EQ(Stamp(2), QStringLiteral("2026-03-04T05:06:07"));
+    bool found = false;
+    const QDateTime record = ReadLibTimeStamp(QStringLiteral("common"), kLibKindPartTypes, found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(record.isValid());
+    EXPECT_NE(record, PartTypeLibraryFileTime(*session.Logic(), QStringLiteral("common")))
+        << "the file as PADS saved it differs from the record";
+}
+
+// The back end refuses the time stamps of the first chunk of a long list (on a server a table of
+// locks that is full): one box for the list, which says that the part types after that chunk were
+// not written, and none of them goes to PADS.
+TEST_F(SavePtypeTest, ABackEndThatRefusesAChunksStampsSendsNoLaterChunkToPads)
+{
+    ScopedNow now(moment);
+    ASSERT_TRUE(backend.Exec(QStringLiteral(
+        "WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+        "INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) "
+        "SELECT 'L' || CAST(i AS VARCHAR(10)), 'R0603', 'RES', 'common', '2024-05-06T07:08:09', '0 1 0 0 0' FROM n")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, 'GATE 0 1 0' "
+                                            "FROM Parttypes WHERE QX_PTypeName LIKE 'L%'")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, '1 0 U A' "
+                                            "FROM Parttypes WHERE QX_PTypeName LIKE 'L%'")));
+    QList<std::pair<QString, QString>> list;
+    for (int p = 0; p < 1000; ++p)
+        list.append({QStringLiteral("L%1").arg(p), QStringLiteral("common")});
+    ASSERT_EQ(list.size(), kRowsPerStatement) << "the last part type is a chunk of its own";
+    list.append({QStringLiteral("R10K"), QStringLiteral("common")});
+    const QStringList before = ItemLines();
+    ASSERT_FALSE(before.isEmpty());
+    const test::Refusal full{QStringLiteral("full_lock_table"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"),
+                             QStringLiteral("out of shared memory"), {}, {}, QStringLiteral("53200"),
+                             QStringLiteral("You might need to increase max_locks_per_transaction.")};
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), full));
+    QList<qsizetype> done;
+    const QList<PadsLibWrite> written = SavePtypesToPadsLib(list, *session.Logic(), [&](qsizetype i) { done << i; });
+    ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), full));
+    ASSERT_EQ(written.size(), list.size());
+    EXPECT_EQ(written.mid(0, 1000), QList<PadsLibWrite>(1000, PadsLibWrite::WrittenNotStamped));
+    EXPECT_EQ(written.last(), PadsLibWrite::NotWritten);
+    EXPECT_EQ(done.size(), list.size());
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString text = boxes.Last().text;
+    EXPECT_TRUE(text.startsWith(QLatin1String("1000 part types were written to their PADS libraries, but their time stamps "
+                                              "were not stored")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String("\nThe 1 part types after them in the list were not written to their PADS "
+                                            "libraries.")))
+        << text.toStdString();
+    if (test::CurrentBackEndOnServer()) {
+        EXPECT_TRUE(text.contains(QLatin1String("max_locks_per_transaction"))) << text.toStdString();
+    }
+    EXPECT_EQ(ItemLines(), before) << "R10K was not sent to PADS";
+    EXPECT_EQ(Stamp(2), QStringLiteral("2024-05-06T07:08:09"));
 }
 
 TEST_F(SavePtypeTest, RefusalsShowTheirBoxAndChangeNothing)

@@ -12,6 +12,7 @@
 #include "database/Backend.h"
 #include "database/Preferences.h"
 #include "database/WriteLocks.h"
+#include "library/formats/LibraryTimeStamps.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 #include "support/CommandSteps.h"
@@ -188,18 +189,44 @@ TEST_F(PartEditorActions, AnEntryPickedAndNotTypedIntoIsStoredAsItWas)
     }
 }
 
+// A library PADS does not list is named before the entry is saved, and nothing is saved. A library
+// file PADS refuses once the back end took the entry: the boxes name the part type that the back
+// end alone holds so, the library keeps its file, and its record marks it as changed for Library
+// sync.
 TEST_F(PartEditorActions, AFailedLibraryWriteIsReported)
 {
     StartLogic();
     ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = 'LibZ' WHERE QX_ID = 1")));
     EditMaker(QStringLiteral("Other"));
     editor->cmdSavetoPADS_Click();
-    EXPECT_EQ(Maker(), QStringLiteral("Other")) << "the entry is saved first";
-    ASSERT_EQ(services.boxes.Shown().size(), 2);
-    EXPECT_EQ(services.boxes.Shown()[0].text,
-              QStringLiteral("Library LibZ is not found or it might be Read Only. Please check and retry."));
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Save to library failed."));
+    EXPECT_EQ(Maker(), QStringLiteral("Acme")) << "nothing is saved";
+    ASSERT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("The PADS library 'LibZ' is not found in PADS Logic. Nothing was saved."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
+
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = 'LibA' WHERE QX_ID = 1")));
+    const QString file = dir.filePath(QStringLiteral("libs/LibA.pt9"));
+    const QByteArray before = ReadBytes(file);
+    ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("LibA"), GetFileDateFso(file), kLibKindPartTypes));
+    browser->Show();
+    browser->onRefresh = [&] { QFile::setPermissions(file, QFileDevice::ReadOwner); };
+    EditMaker(QStringLiteral("Other"));
+    editor->cmdSavetoPADS_Click();
+    browser->onRefresh = {};
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(Maker(), QStringLiteral("Other")) << "the entry is saved first";
+    EXPECT_EQ(ReadBytes(file), before);
+    ASSERT_EQ(services.boxes.Shown().size(), 3);
+    EXPECT_EQ(services.boxes.Shown()[1].text,
+              QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Save to library failed. The part type 'R10K' (library 'LibA') holds its new values in the back "
+                             "end only: its PADS library was not written, and Library sync shows that library as changed."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
+    bool found = false;
+    const QDateTime record = ReadLibTimeStamp(QStringLiteral("LibA"), kLibKindPartTypes, found);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(record.isValid()) << "a record without a time differs from the file";
 }
 
 TEST_F(PartEditorActions, AddToLogicPlacesOneSelectedPart)

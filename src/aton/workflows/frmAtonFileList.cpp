@@ -10,6 +10,7 @@
 #include "aton/workflows/AtonLibraryUpdate.h"
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "aton/workflows/AtonPtypeIndex.h"
+#include "browser/basSavePtype.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -494,6 +495,21 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         report << QStringLiteral("Update stopped for file ") + Quoted(name) +
                                       QStringLiteral(": a text of its parts cannot be written to the PADS library in its "
                                                      "code page. Nothing was changed.");
+                        writeReport();
+                        Prg.SetVisible(false);
+                        Redraw();
+                        return;
+                    }
+                    // And PADS takes every library the update writes into, or nothing is changed.
+                    QStringList writtenLibraries;
+                    for (const AtonPartRec& part : std::as_const(trial))
+                        if (part.Changed)
+                            writtenLibraries << part.LibraryName;
+                    if (const QString padsRefusal = RunningPadsLibraryWriteRefusal(writtenLibraries); !padsRefusal.isEmpty()) {
+                        MsgBox(padsRefusal + QStringLiteral(" Nothing was changed."), MsgButtons::OK,
+                               QStringLiteral("PADS library..."));
+                        report << QStringLiteral("Update stopped for file ") + Quoted(name) + QStringLiteral(": ") + padsRefusal
+                                      + QStringLiteral(" Nothing was changed.");
                         writeReport();
                         Prg.SetVisible(false);
                         Redraw();

@@ -284,7 +284,8 @@ QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey
 }
 
 LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
-                                     const QString& ignoredContent, IProgress* progress, const ProgressText& label)
+                                     const QString& ignoredContent, IProgress* progress, const ProgressText& label,
+                                     const BeforeCommit& beforeCommit)
 {
     LibraryUpdateResult result;
     if (rows.isEmpty()) {
@@ -306,7 +307,8 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
     }
     // The index attribute is the column of that name as the back end compares names.
     if (const qsizetype c = IndexOfAttrName(columns, indexAttr); c >= 0) {
-        result.ran = CompareUpdateByMainTblN(columns.at(c), rows, columns, update, ignoredContent, result, progress, label);
+        result.ran = CompareUpdateByMainTblN(columns.at(c), rows, columns, update, ignoredContent, result, progress, label,
+                                             beforeCommit);
         return result;
     }
     QStringList names;
@@ -320,7 +322,7 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
 
 bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows, const QStringList& columns,
                              bool update, const QString& ignoredContent, LibraryUpdateResult& result,
-                             IProgress* progress, const ProgressText& label)
+                             IProgress* progress, const ProgressText& label, const BeforeCommit& beforeCommit)
 {
     const QSqlDatabase db = adoConn();
     if (label)
@@ -420,6 +422,17 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
             }
             if (update)
                 Check(chunk.Write(&err), err);
+        }
+        if (transaction && beforeCommit) {
+            if (QString refusal = beforeCommit(result.changed); !refusal.isEmpty()) {
+                transaction->Rollback();
+                transaction.reset();
+                result.lines.resize(linesBefore);
+                result.fields.resize(linesBefore);
+                result.changed.resize(changedBefore);
+                result.refusal = std::move(refusal);
+                return false;
+            }
         }
         if (transaction) {
             DbError err;

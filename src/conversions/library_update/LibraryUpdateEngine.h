@@ -59,6 +59,9 @@ struct LibraryUpdateResult {
     // The keys whose rows were left out because several part types hold them: those the user
     // agreed to leave out, then those another user gave a second part type since, in row order.
     QList<SharedIndexKey> leftOut;
+    // An update that the check before its commit refused (RunCompareUpdate's `beforeCommit`): the
+    // refusal, shown by the caller; nothing was written.
+    QString refusal;
 };
 
 // The keys of `keys` that several part types hold in `indexColumn`, as the back end compares them,
@@ -75,6 +78,9 @@ QStringList SharedIndexKeyLines(const QList<SharedIndexKey>& shared);
 
 // Where the engine reports its progress text ("10 of 25 processed.").
 using ProgressText = std::function<void(const QString&)>;
+// Asked in update mode with every changed part type before the commit, while the run holds its
+// locks: a non-empty refusal rolls the update back (the result did not run and carries it).
+using BeforeCommit = std::function<QString(const QList<ChangedPtype>&)>;
 
 // Checks the index attribute and runs the comparison. With no rows: "No data loaded. Please load
 // and retry."; rows that name one attribute twice: the refusal of such titles. An index attribute
@@ -83,7 +89,8 @@ using ProgressText = std::function<void(const QString&)>;
 // "No index attribute '<name>' found in loaded library.". Those boxes give a result that did not
 // run, and so does a wait for another user's write that the user cancelled (no box of its own).
 LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
-                                     const QString& ignoredContent, IProgress* progress, const ProgressText& label);
+                                     const QString& ignoredContent, IProgress* progress, const ProgressText& label,
+                                     const BeforeCommit& beforeCommit = {});
 
 // The comparison itself on the attribute columns `columns`. First the keys that several part
 // types hold are named in the OK/Cancel question SharedIndexKeysText ("Shared indexes..."): Cancel
@@ -101,7 +108,7 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
 // back and false returned; a compare keeps the lines of the rows compared before it.
 bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows, const QStringList& columns,
                              bool update, const QString& ignoredContent, LibraryUpdateResult& result,
-                             IProgress* progress, const ProgressText& label);
+                             IProgress* progress, const ProgressText& label, const BeforeCommit& beforeCommit = {});
 
 // The number of rows of the table `table` of the current back end; false when no table of that name
 // exists (or it cannot be read), so that the load reports a new table.

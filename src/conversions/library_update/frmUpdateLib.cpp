@@ -620,11 +620,27 @@ void frmUpdateLib::cmdRun_Click()
     }
     // And that page must be the back end's, read in the update's own transaction.
     const FileTextScope fileText(values);
+    // Before the commit, with every changed part type known: PADS Logic still answers and takes
+    // each of their libraries, or the update is rolled back and nothing is written anywhere.
+    BeforeCommit padsTakesThem;
+    if (bUpdate)
+        padsTakesThem = [](const QList<ChangedPtype>& changedPtypes) {
+            QStringList libraries;
+            for (const ChangedPtype& c : changedPtypes)
+                libraries << c.library;
+            std::shared_ptr<ILogicApplication> now;
+            return PadsLibraryWriteRefusal(GetLogicApp(now) ? now.get() : nullptr, libraries);
+        };
     const LibraryUpdateResult result = RunCompareUpdate(
-        txbCurrentIndex, arrParts, bUpdate, txbIgnoredAttribute, &prg, [this](const QString& text) {
+        txbCurrentIndex, arrParts, bUpdate, txbIgnoredAttribute, &prg,
+        [this](const QString& text) {
             Label7 = text;
             emit changed();
-        });
+        },
+        padsTakesThem);
+    if (!result.refusal.isEmpty())
+        MsgBox(result.refusal + QStringLiteral(" Nothing was written to the back end or the PADS libraries."),
+               MsgButtons::OK, QStringLiteral("PADS library..."));
     if (!result.ran) {
         // The count and the bar stood where the run stopped: neither says a run that ended.
         Label7 = bUpdate ? QStringLiteral("The update stopped: nothing was written to the back end or the PADS library.")
@@ -638,9 +654,11 @@ void frmUpdateLib::cmdRun_Click()
         Label7 = QStringLiteral("The compare stopped at an error: only the rows before it were compared.");
         prg.SetVisible(false);
     }
+    // The part types PADS refused after the commit: the report names them, beside the differences.
+    QList<std::pair<QString, QString>> backEndOnly;
     if (bUpdate) {
         prg.SetVisible(true);
-        SaveChangedPtypesToPads(result.changed);
+        backEndOnly = SaveChangedPtypesToPads(result.changed);
         prg.SetValue(0);
     }
     // Rows left out because several part types share their key are said as the differences are,
@@ -657,12 +675,22 @@ void frmUpdateLib::cmdRun_Click()
     lines.prepend(kUpdateReportHeader);
     QList<QStringList> fields = result.fields;
     fields.prepend(kUpdateReportHeader.split(QLatin1Char('\t')));
-    const QString box = result.leftOut.isEmpty()
-                          ? UpdateReportBoxText(result.fields, bUpdate)
-                          : LeftOutReportBoxText(result.fields, bUpdate, txbCurrentIndex, result.leftOut);
+    QString box = result.leftOut.isEmpty() ? UpdateReportBoxText(result.fields, bUpdate)
+                                           : LeftOutReportBoxText(result.fields, bUpdate, txbCurrentIndex, result.leftOut);
     for (const QStringList& leftOut : LeftOutReportFields(result.leftOut)) {
         lines << leftOut.join(QLatin1Char('\t'));
         fields << leftOut;
+    }
+    if (!backEndOnly.isEmpty()) {
+        box += QStringLiteral("\r\n\r\n") + BackEndOnlyText(backEndOnly).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QList<QStringList> notWritten{QStringList(),
+                                      {QStringLiteral("Not written to PADS (in the back end only)"), QStringLiteral("Library")}};
+        for (const auto& [name, library] : std::as_const(backEndOnly))
+            notWritten << QStringList{name, library};
+        for (const QStringList& row : std::as_const(notWritten)) {
+            lines << row.join(QLatin1Char('\t'));
+            fields << row;
+        }
     }
     if (MsgBox(box, MsgButtons::YesNo, QStringLiteral("Report")) != MsgAnswer::Yes) {
         prg.SetValue(0);
@@ -686,20 +714,22 @@ void frmUpdateLib::cmdRun_Click()
     emit changed();
 }
 
-void frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
+QList<std::pair<QString, QString>> frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
 {
     prg.SetMax(static_cast<int>(changed.size()));
     prg.SetVisible(true);
-    std::shared_ptr<ILogicApplication> logic;
-    if (!GetLogicApp(logic))
-        return;
     QList<std::pair<QString, QString>> ptypes;
     ptypes.reserve(changed.size());
     for (const ChangedPtype& c : changed)
         ptypes.append({c.name, c.library});
-    // A part type PADS refuses has shown its box; the others are still written.
-    SavePtypesToPadsLib(ptypes, *logic, [this](qsizetype i) { prg.SetValue(int(i) + 1); });
+    // A part type PADS refuses has shown its box; the others are still written. PADS Logic gone
+    // since the commit writes none of them.
+    QList<PadsLibWrite> results;
+    std::shared_ptr<ILogicApplication> logic;
+    if (GetLogicApp(logic))
+        results = SavePtypesToPadsLib(ptypes, *logic, [this](qsizetype i) { prg.SetValue(int(i) + 1); });
     prg.SetValue(0);
+    return MarkPartTypesInBackEndOnly(ptypes, results);
 }
 
 // ---- closing

@@ -107,7 +107,9 @@ public:
     void cmdLoad_Click();
     bool CheckLoadDefinitions();
     void cmdRun_Click();
-    void SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
+    // Writes the changed part types into their PADS libraries; the part types now in the back end
+    // only (name, library), whose libraries Library sync shows as changed.
+    QList<std::pair<QString, QString>> SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
     void cmdClose_Click();
 
     // True when the loaded rows are those of the workbook, titles row and index column the window

@@ -518,14 +518,22 @@ TEST_F(UpdateLibFixture, EveryChangedPartTypeIsWrittenBackAndARefusedOneDoesNotS
         "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
         " VALUES (2, 'R20K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K2');\n"
         "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
-        " VALUES (3, 'R30K', 'R0603', 'RES', 'nolib', '2020-01-02T03:04:05', '0 1 0 0 0', 'K3');\n"
+        " VALUES (3, 'R30K', 'R0603', 'RES', 'refusing', '2020-01-02T03:04:05', '0 1 0 0 0', 'K3');\n"
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, 'GATE 0 2 0');\n"
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '1 0 U A');\n"
-        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '2 0 U B');\n")));
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '2 0 U B');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (3, 'GATE 0 2 0');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (3, '1 0 U A');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (3, '2 0 U B');\n")));
+    // A library PADS lists whose import fails: a folder stands where its part-type file is written.
+    const QString refusing = path(QStringLiteral("libs/refusing"));
+    ASSERT_TRUE(CreateLibraryFiles(refusing, false, path(QStringLiteral("pads/powerlogic.ini")), QStringLiteral("9")).ok);
+    ASSERT_TRUE(QFile::remove(refusing + QStringLiteral(".pt9")));
+    ASSERT_TRUE(QDir().mkpath(refusing + QStringLiteral(".pt9")));
     MakeForm();
     form->optShow_Click(2);
     Loaded({{"PartNo", "Value"}, {"K1", "47k"}, {"K2", "47k"}, {"K3", "47k"}});
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'SavePtypeToPadsLib'."));
     boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
     test::ProgressWatch bar(form->prg);
     form->cmdRun_Click();
@@ -536,6 +544,10 @@ TEST_F(UpdateLibFixture, EveryChangedPartTypeIsWrittenBackAndARefusedOneDoesNotS
         ASSERT_TRUE(items && items->Count() == 1) << name.toStdString();
         EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 47k"))) << name.toStdString();
     }
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("The part type 'R30K' (library 'refusing') holds its new values in "
+                                                          "the back end only: its PADS library was not written, and Library "
+                                                          "sync shows that library as changed.")))
+        << boxes.Last().text.toStdString();
 }
 
 // Part types that share the library index would each take the values of every row of that key:

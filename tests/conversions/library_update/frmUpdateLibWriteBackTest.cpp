@@ -1,0 +1,144 @@
+// "Update DB and Lib" when PADS cannot take a library: refused before the back end changes, or,
+// when PADS refuses once the back end has committed, the part types the back end alone holds are
+// named and their library shows as changed in Library sync.
+
+#include "UpdateLibFixture.h"
+
+#include "common/Files.h"
+#include "conversions/library_update/UpdateReport.h"
+#include "library/formats/LibraryTimeStamps.h"
+#include "library/manage/LibCompare.h"
+
+namespace korvane {
+namespace {
+
+using test::UpdateLibFixture;
+
+const QString kStampsSql = QStringLiteral("SELECT group_concat(QX_PTypeName || '=' || QX_TimeStamp, ',') FROM Parttypes");
+
+// Each library the run would write is checked before the commit: a part-type file PADS cannot
+// write or a library PADS does not list is named, and neither the back end nor any library file
+// changes.
+TEST_F(UpdateLibFixture, ALibraryPadsCannotWriteIsNamedBeforeTheBackEndChanges)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (3, 'R30K', 'R0603', 'RES', 'nolib', '2020-01-02T03:04:05', '0 1 0 0 0', 'K3');\n")));
+    MakeForm();
+    form->optShow_Click(2);
+    const QString file = path(QStringLiteral("libs/common.pt9"));
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        bool readOnly;
+        QString refusal;
+    } const cases[] = {
+        {"the library's file is read-only", {{"PartNo", "Value"}, {"K1", "47k"}}, true,
+         QStringLiteral("The PADS library 'common' cannot be written: its file '") + file + QStringLiteral("' is read-only.")},
+        {"a library PADS does not list", {{"PartNo", "Value"}, {"K1", "47k"}, {"K3", "47k"}}, false,
+         QStringLiteral("The PADS library 'nolib' is not found in PADS Logic.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = test::ReadBytes(file);
+        const QString stamps = QueryScalar(backend.Db(), kStampsSql).toString();
+        Loaded(c.rows);
+        if (c.readOnly)
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, c.refusal + QStringLiteral(" Nothing was written to the back end or the PADS libraries."));
+        form->cmdRun_Click();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(boxes.Count(), shown + 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("PADS library..."));
+        EXPECT_EQ(form->Label7, QStringLiteral("The update stopped: nothing was written to the back end or the PADS library."));
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")).toInt(), 0);
+        EXPECT_EQ(QueryScalar(backend.Db(), kStampsSql).toString(), stamps);
+        EXPECT_EQ(test::ReadBytes(file), before);
+    }
+}
+
+// PADS refuses the library once the back end has taken the new values (its file made read-only,
+// or PADS Logic closed, between the commit and the write-back): the report box and the report name
+// the part type the back end alone holds so, the library file keeps its old values, and Library
+// sync shows the library as changed.
+TEST_F(UpdateLibFixture, APartTypePadsRefusesAfterTheCommitIsNamedAsInTheBackEndOnly)
+{
+    const QString file = path(QStringLiteral("libs/common.pt9"));
+    struct Case {
+        const char* name;
+        std::function<void()> refuse;
+        QString errorBox;   // the write's own box, before the report's
+    } const cases[] = {
+        {"the library's file made read-only", [&] { QFile::setPermissions(file, QFileDevice::ReadOwner); },
+         QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'.")},
+        {"PADS Logic closed", [&] { ASSERT_TRUE(session.Quit(PadsApp::Logic).ok); }, QString()},
+    };
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = test::ReadBytes(file);
+        ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("common"), GetFileDateFso(file), kLibKindPartTypes));
+        const QString value = QStringLiteral("%1k").arg(47 + run++);
+        Loaded({{"PartNo", "Value"}, {"K1", value}});
+        // The engine says "1 processed." once its transaction has committed.
+        const QMetaObject::Connection after = QObject::connect(form, &Form::changed, [&] {
+            if (form->Label7 == QStringLiteral("1 processed."))
+                c.refuse();
+        });
+        if (!c.errorBox.isEmpty())
+            boxes.Expect(MsgAnswer::OK, c.errorBox);
+        boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes"));
+        form->cmdRun_Click();
+        QObject::disconnect(after);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(Attr(QStringLiteral("Value")), value) << "the back end took the new value";
+        EXPECT_EQ(test::ReadBytes(file), before) << "the library keeps the old one";
+        EXPECT_TRUE(boxes.Last().text.endsWith(
+            QStringLiteral("\r\n\r\nThe part type 'R10K' (library 'common') holds its new values in the back end only: its "
+                           "PADS library was not written, and Library sync shows that library as changed.")))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")).toString(),
+                  QStringLiteral("2020-01-02T03:04:05"));
+        // Library sync: the library as PADS lists it against the back end's record.
+        if (!session.Logic())
+            StartLogic();
+        QList<LibFileRec> pads;
+        ASSERT_TRUE(ReadLibListFrSession(*session.Logic(), QStringLiteral(".pt9"), pads));
+        const QList<LibFileRec> both = GetLibsInBoth(ReadLibListFrDB(false), pads);
+        ASSERT_EQ(both.size(), 1);
+        EXPECT_EQ(both.first().PathOrStatus, QStringLiteral("Changed"));
+    }
+}
+
+// The report written names them too, after the differences.
+TEST_F(UpdateLibFixture, TheReportNamesThePartTypesInTheBackEndOnly)
+{
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    const QString file = path(QStringLiteral("libs/common.pt9"));
+    Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+    QObject::connect(form, &Form::changed, [&] {
+        if (form->Label7 == QStringLiteral("1 processed."))
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+    });
+    QFile::remove(UpdateReportPath(0));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 70 Permission denied"));
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("List of updated Parttypes"));
+    desktop.Expect(QStringLiteral("$$$updatereport0.xlsx"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("See the report '"));
+    form->cmdRun_Click();
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(test::ReadBytes(UpdateReportPath(0)),
+              QByteArray("Parttype\tAttribute\tOld value\tNew value\r\nR10K\tValue\t10k\t47k\r\n\r\n"
+                         "Not written to PADS (in the back end only)\tLibrary\r\nR10K\tcommon\r\n"));
+}
+
+} // namespace
+} // namespace korvane
