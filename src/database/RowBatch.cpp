@@ -227,7 +227,7 @@ bool BatchInsert::RowRefused(DbError* err)
     if (m_libraryPlace < 0 || !m_db.driver())
         return false;
     const QString refusal =
-        UncoveredWrite(StateOf(m_db.driver()).heldLocks, m_writes, {{m_libraryParam, m_row.at(m_libraryPlace)}});
+        UncoveredWrite(StateOf(m_db.driver()).heldLocks, m_writes, {{m_libraryParam, m_row.at(m_libraryPlace)}}, m_db.driver());
     if (refusal.isEmpty())
         return false;
     ReportWriteRuleBreach(refusal);

@@ -208,7 +208,7 @@ bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* e
     const QString refusal = OutsideTransaction(query)
                                 ? QStringLiteral("A write prepared outside a transaction was refused: it would commit by "
                                                  "itself, without waiting for other users' writes. Nothing was sent.")
-                                : UncoveredWrite(StateOf(query.driver()).heldLocks, writes);
+                                : UncoveredWrite(StateOf(query.driver()).heldLocks, writes, {}, query.driver());
     if (refusal.isEmpty())
         return false;
     ReportWriteRuleBreach(refusal);
@@ -458,7 +458,8 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     }
     if (!OutsideTransaction(query)) {
         // A write in a transaction of ours runs under the locks of what it writes, or not at all.
-        const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes, values) : QString();
+        const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes, values, query.driver())
+                                               : QString();
         if (!refusal.isEmpty()) {
             ReportWriteRuleBreach(refusal);
             SetDbError(err, DbError::Refused(refusal));

@@ -81,6 +81,9 @@ LockKey KeyOf(const QSqlDatabase& db, const WriteLock& lock, const QString& plac
         values.insert(place, lock.name.isNull() ? QStringLiteral("") : lock.name);
         return {cls, ServerLibraryKey(place)};
     case WriteLock::Of::PartTypeLibrary:
+        // The library of a part type in none has the key 0, as the coalesce below gives it.
+        if (lock.id == WriteLock::kInNoLibrary)
+            return {cls, QStringLiteral("0")};
         values.insert(place, lock.id);
         return {cls, QStringLiteral("coalesce((SELECT %1 FROM %2 p WHERE p.%3 = %4), 0)")
                          .arg(ServerLibraryKey(QStringLiteral("p.") + ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME"))),
@@ -288,7 +291,8 @@ QString WriteLock::Describe() const
     case Of::Library:
         return (kind == LibraryKind::Decals ? QStringLiteral("the decal library '%1'") : QStringLiteral("the library '%1'"))
             .arg(name);
-    case Of::PartTypeLibrary: return QStringLiteral("the library of a part type");
+    case Of::PartTypeLibrary:
+        return id == kInNoLibrary ? QStringLiteral("the part types in no library") : QStringLiteral("the library of a part type");
     case Of::PartTypeLibraries: return QStringLiteral("the libraries of the part types");
     case Of::PartType: return QStringLiteral("a part type");
     case Of::PartTypeNames: return QStringLiteral("the names of part types");
@@ -494,8 +498,10 @@ bool Widen(QList<WriteLock>& wanted, const QStringList& names, bool unnamed, boo
 // A scope nested in a transaction cannot take every library in place of the library of a part
 // type that is in none (every library comes before the locks the transaction holds): each part
 // type of `ids` without a library gets its own lock in `wanted` instead, as a save of it takes, so
-// that the libraries of the part types hold every one of them. `changed` when one was added; false
-// with `err` when the part types could not be read.
+// that the libraries of the part types hold every one of them; above kPartTypesLockedEach of them,
+// the library of the part types in no library (PartTypesInNoLibrary) holds them all, one lock
+// whatever their number, as the libraries of a list of part types do. `changed` when a lock was
+// added; false with `err` when the part types could not be read.
 bool LockPartTypesWithoutLibrary(const QSqlDatabase& db, QList<WriteLock>& wanted, const QList<qint64>& ids,
                                  bool& changed, DbError* err)
 {
@@ -510,13 +516,27 @@ bool LockPartTypesWithoutLibrary(const QSqlDatabase& db, QList<WriteLock>& wante
                        ServerQuotedName(db.driver(), QStringLiteral("QX_LIBRARY NAME"))),
               {{QStringLiteral(":ids"), QString(QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}'))}}, err))
         return false;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (std::none_of(wanted.cbegin(), wanted.cend(),
-                         [id](const WriteLock& l) { return l.of == WriteLock::Of::PartType && l.id == id; })) {
-            wanted << WriteLock::PartType(id);
-            changed = true;
+    const auto lockedEach = [&wanted](qint64 id) {
+        return std::any_of(wanted.cbegin(), wanted.cend(),
+                           [id](const WriteLock& l) { return l.of == WriteLock::Of::PartType && l.id == id; });
+    };
+    QList<qint64> unlocked;
+    while (q.next())
+        if (const qint64 id = q.value(0).toLongLong(); !lockedEach(id))
+            unlocked << id;
+    const bool inNoLibraryHeld = std::any_of(wanted.cbegin(), wanted.cend(), [](const WriteLock& l) {
+        return l.of == WriteLock::Of::PartTypeLibrary && l.id == WriteLock::kInNoLibrary && !l.shared;
+    });
+    if (!inNoLibraryHeld && !unlocked.isEmpty()) {
+        const qsizetype each = std::count_if(wanted.cbegin(), wanted.cend(),
+                                             [](const WriteLock& l) { return l.of == WriteLock::Of::PartType; });
+        if (each + unlocked.size() > WriteScope::kPartTypesLockedEach) {
+            wanted << WriteLock::PartTypesInNoLibrary();
+        } else {
+            for (const qint64 id : unlocked)
+                wanted << WriteLock::PartType(id);
         }
+        changed = true;
     }
     std::stable_sort(wanted.begin(), wanted.end(), [](const WriteLock& a, const WriteLock& b) { return RankOf(a) < RankOf(b); });
     return true;

@@ -77,6 +77,15 @@ struct WriteLock {
     // The library of the part type with that QX_ID, shared (found by the server when it is taken).
     static WriteLock LibraryOfPartType(qint64 qxId) { return Make(Of::PartTypeLibrary, true, LibraryKind::PartTypes, {}, qxId); }
     static WriteLock PartType(qint64 qxId) { return Make(Of::PartType, false, LibraryKind::PartTypes, {}, qxId); }
+    // The library of every part type in no library, exclusive: the lock that LibraryOfPartType of
+    // each of them is, so that a save of any of them waits for it. A scope of many part types
+    // nested in a transaction takes it in place of locking more than a few such part types one
+    // by one. (No part type has a negative QX_ID.)
+    static constexpr qint64 kInNoLibrary = -1;
+    static WriteLock PartTypesInNoLibrary()
+    {
+        return Make(Of::PartTypeLibrary, false, LibraryKind::PartTypes, {}, kInNoLibrary);
+    }
     // The libraries that hold the part types with these QX_IDs, each exclusive: a fixed number of
     // locks for any number of part types. The server names the libraries when the locks are
     // taken (one lock of each library, as a change of the library takes), and once they are held
@@ -84,7 +93,7 @@ struct WriteLock {
     // brings that library's lock too. More libraries than a transaction keeps locks of take every
     // library exclusive instead, as does a part type in no library; a scope nested in a
     // transaction, which cannot take every library after the locks it holds, locks such a part
-    // type itself. On a file, where nothing is taken, it covers the writes of those part types'
+    // type itself, or above kPartTypesLockedEach of them PartTypesInNoLibrary. On a file, where nothing is taken, it covers the writes of those part types'
     // rows as the part type's lock does.
     static WriteLock PartTypeLibraries(QList<qint64> qxIds);
     static WriteLock Names(LibraryKind kind)

@@ -1,6 +1,8 @@
 #include "database/WriteScopeCheck.h"
 
 #include "common/StringArrays.h"
+#include "database/ConnectionState.h"
+#include "database/LibraryLockNames.h"
 #include "database/ServerSqlTokens.h"
 
 #include <QHash>
@@ -292,7 +294,7 @@ bool IsSideTable(const QString& table)
 }
 
 struct Held {
-    explicit Held(const QList<WriteLock>& locks) : locks(locks) {}
+    Held(const QList<WriteLock>& locks, const LibraryLockNames& libraries) : locks(locks), libraries(libraries) {}
     bool Has(WriteLock::Of of, bool exclusive, LibraryKind kind = LibraryKind::PartTypes, bool anyKind = true) const
     {
         return std::any_of(locks.cbegin(), locks.cend(), [&](const WriteLock& l) {
@@ -309,13 +311,14 @@ struct Held {
     bool SideTables() const { return Has(WriteLock::Of::AttrSideTables, true); }
     // A lock of the library `name` itself (shared or not; of either kind when `anyKind`). The
     // library of a part type's lock is the server's to know, and counts for none. The names meet
-    // as a file tells them apart (BackEndNameKey, A to Z without case), which every server's key
-    // folds too: a write is never taken for covered by the lock of another library.
+    // as the locks tell them apart (LibraryLockNames): on a server by the server's keys, whose
+    // folding depends on its locale ("I" and "ı" are one under a Turkish one, "İ" and "i" under
+    // many), so a write is never taken for covered by the lock of another library, nor refused
+    // under the lock of its own.
     bool LibraryNamed(LibraryKind kind, const QString& name, bool anyKind = false) const
     {
-        const QString key = BackEndNameKey(name);
         return std::any_of(locks.cbegin(), locks.cend(), [&](const WriteLock& l) {
-            return l.of == WriteLock::Of::Library && (anyKind || l.kind == kind) && BackEndNameKey(l.name) == key;
+            return l.of == WriteLock::Of::Library && (anyKind || l.kind == kind) && libraries.Same(l.name, name);
         });
     }
     bool Names(LibraryKind kind) const
@@ -324,6 +327,7 @@ struct Held {
     }
 
     const QList<WriteLock>& locks;
+    const LibraryLockNames& libraries;
 };
 
 // The library a write puts its rows into, where the statement says it in one value: a quoted
@@ -434,11 +438,24 @@ StatementWrites WritesOf(const QString& sql)
     return writes;
 }
 
-QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes, const QVariantMap& values)
+QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes, const QVariantMap& values,
+                       const QSqlDriver* driver)
 {
     if (!writes.Writes())
         return QString();
-    const Held locks(held);
+    // A library the write names, against the libraries whose locks are held: on a server the
+    // server's keys tell them apart, asked once where a spelling differs. Where it cannot answer
+    // (its connection failing, which fails the write too), they are told apart as on a file.
+    LibraryLockNames libraries{QSqlDatabase()};
+    if (QString target; driver && LibraryWritten(writes, values, target)) {
+        const QStringList known = LibraryNamesOf(held);
+        if (!known.isEmpty() && !known.contains(target)) {
+            const QSqlDatabase db = ConnectionOf(driver);
+            if (LibraryLockNames onServer(db); db.isValid() && onServer.Learn(db, {target}, known, nullptr))
+                libraries = onServer;
+        }
+    }
+    const Held locks(held, libraries);
     QString need;
     if (writes.kind == StatementWrites::Kind::Declaration) {
         need = DeclarationNeeds(locks, writes);

@@ -71,8 +71,11 @@ struct StatementWrites {
 StatementWrites WritesOf(const QString& sql);
 
 // Empty when the locks `held` cover what `writes` writes; else the refusal, naming the table and
-// the locks it needs. `values`: the statement's bound values, by parameter, where known.
-QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes, const QVariantMap& values = {});
+// the locks it needs. `values`: the statement's bound values, by parameter, where known. `driver`:
+// the connection's, whose server tells library names apart as its locks do (LibraryLockNames);
+// without it, or on a file, they are told apart as a file does.
+QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes, const QVariantMap& values = {},
+                       const QSqlDriver* driver = nullptr);
 
 // The scope a write outside a transaction takes (it runs in a transaction of its own): the
 // general lock for rows of the general tables, every library for anything else.

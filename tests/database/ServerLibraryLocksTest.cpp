@@ -19,7 +19,8 @@ namespace korvane {
 namespace {
 
 // Pairs of library names that differ in letter case: of A to Z, of a letter with an accent, of a
-// capital I with a dot (which some locales fold to a plain "i"), and two libraries.
+// capital I with a dot (which some locales fold to a plain "i"), of a capital I and a dotless i
+// (which a Turkish locale folds the I to), and two libraries.
 const struct {
     const char* what;
     const char* held;
@@ -28,6 +29,7 @@ const struct {
     {"A to Z", "GPS_V2", "gps_v2"},
     {"an accented letter", "Bibliothek-Ö", "bibliothek-ö"},
     {"a capital I with a dot", "İ-Lib", "i-lib"},
+    {"a capital I and a dotless i (one under a Turkish locale)", "I-Lib", "ı-lib"},
     {"two libraries", "Lib1", "Lib2"},
 };
 
@@ -132,6 +134,37 @@ TEST_F(ServerLibraryLocks, AnotherConnectionsLockIsThisLibrarysWhereTheServersKe
         ASSERT_TRUE(tx.IsActive());
         EXPECT_EQ(HeldByAnotherConnectionOfThisProgram(b, {WriteLock::Library(LibraryKind::PartTypes, wanted)}),
                   OneOnTheServer(held, wanted));
+    }
+}
+
+// A row written into a library (its library's column set) under the lock of a library spelt
+// otherwise: the write check takes it for covered exactly where the server's keys of the two names
+// are one, as the locks do, and refuses it, with nothing written, where they are two.
+TEST_F(ServerLibraryLocks, TheWriteCheckFindsARowsLibraryHeldAsTheServerTellsNames)
+{
+    ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P1', 'FROM')")));
+    for (const auto& pair : kNamePairs) {
+        SCOPED_TRACE(pair.what);
+        const QString held = QString::fromUtf8(pair.held);
+        const QString wanted = QString::fromUtf8(pair.wanted);
+        const bool one = OneOnTheServer(held, wanted);
+        QStringList breaches;
+        const auto previous = SetWriteRuleBreachHandler([&](const QString& text) { breaches << text; });
+        {
+            SqlTransaction tx(a, WriteScope::LibraryChange(LibraryKind::PartTypes, held));
+            ASSERT_TRUE(tx.IsActive());
+            DbError err;
+            EXPECT_EQ(RunStatement(a, QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = :lib WHERE QX_PTypeName = 'P1'"),
+                                   {{QStringLiteral(":lib"), wanted}}, &err),
+                      one)
+                << err.description.toStdString();
+            EXPECT_EQ(breaches.size(), one ? 0 : 1);
+            if (!one) {
+                EXPECT_EQ(QueryScalar(a, QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_PTypeName = 'P1'")).toString(),
+                          QStringLiteral("FROM"));
+            }
+        }
+        SetWriteRuleBreachHandler(previous);
     }
 }
 

@@ -196,6 +196,57 @@ TEST_F(ServerLockCount, ANestedWriteOfPartTypesHoldsTheOneInNoLibrary)
     EXPECT_TRUE(outer.Commit());
 }
 
+// The same with many part types in no library: above a few, the nested write holds the library of
+// the part types in no library, one lock for any number of them, not a lock of each. A member's
+// save of any of them waits, as one of the others does; a save in another library does not. The
+// write of their rows is covered.
+TEST_F(ServerLockCount, ANestedWriteOfManyPartTypesInNoLibraryHoldsAFewLocks)
+{
+    struct Case {
+        const char* name;
+        int partTypes;
+        int inNoLibrary; // the last ones
+    } const cases[] = {
+        {"1,000 part types, all in no library", 1000, 1000},
+        {"1,000 part types of 2 libraries, 600 in none", 1000, 600},
+        {"one more in no library than are locked each", 20, int(WriteScope::kPartTypesLockedEach) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RunStatement(a, QStringLiteral("DELETE FROM Parttypes")));
+        const QList<qint64> ids = AddPartTypes(c.partTypes, 2);
+        ASSERT_EQ(ids.size(), c.partTypes);
+        const QList<qint64> inNone = ids.mid(ids.size() - c.inNoLibrary);
+        ASSERT_TRUE(RunStatement(a, QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = NULL WHERE QX_ID >= :first"),
+                                 {{QStringLiteral(":first"), inNone.first()}}));
+        ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('OTHER', 'ELSEWHERE')")));
+        SqlTransaction outer(a, WriteScope());
+        ASSERT_TRUE(outer.IsActive()) << outer.Error().description.toStdString();
+        const qint64 outerLocks = AdvisoryLocks(a);
+        {
+            SqlTransaction stamps(a, WriteScope::PartTypeEdits(ids));
+            ASSERT_TRUE(stamps.IsActive()) << stamps.Error().description.toStdString();
+            // Every library shared, the libraries LIB0 and LIB1 where part types are in them, and the
+            // part types in none.
+            EXPECT_LE(AdvisoryLocks(a) - outerLocks, 4);
+            DbError err;
+            EXPECT_TRUE(RunStatement(a, QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = '2026-12-17 01:30:00' WHERE "
+                                                       "QX_PTypeName LIKE 'PT%'"),
+                                     {}, &err))
+                << err.description.toStdString();
+            EXPECT_TRUE(Waits(WriteScope::PartTypeEdit(inNone.first())));
+            EXPECT_TRUE(Waits(WriteScope::PartTypeEdit(inNone.last())));
+            EXPECT_TRUE(Waits(WriteScope::PartTypeEdit(ids.first())));
+            EXPECT_FALSE(Waits(WriteScope::PartTypeEdit(IdOf(QStringLiteral("OTHER")))));
+            EXPECT_TRUE(stamps.Commit());
+        }
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_EQ(QueryScalar(b, QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_TimeStamp = '2026-12-17 01:30:00'"))
+                      .toLongLong(),
+                  c.partTypes);
+    }
+}
+
 // A server whose shared table of locks is full refuses the write (here a trigger raises the
 // server's own error, as the lock table does, since filling the table would refuse every other
 // session of the test server too): the error says what could not be written, that nothing of it

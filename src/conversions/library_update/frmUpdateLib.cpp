@@ -21,6 +21,8 @@
 #include "library/formats/PtypeRecords.h"
 #include "pads/PadsSessions.h"
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -66,8 +68,7 @@ void frmUpdateLib::SetStatus(const QString& text)
 void frmUpdateLib::Form_Load()
 {
     m_loadDone = true;
-    // The library index attribute is read by every activation, this one's included.
-    ReadStoredSettings();
+    // The stored settings are read by every activation (ReadIndexAttr), this one's included.
     if (IsFormValid(frmCaller) && frmCaller->Name() == QStringLiteral("frmLinkedData")) {
         caption = QStringLiteral("Load External data from Excel for linking");
         bLinkedMode = true;
@@ -156,9 +157,7 @@ void frmUpdateLib::Form_Activate()
         // The linked-data window took the open library update over: the rows
         // loaded for the other use and its index cell are not this one's.
         DropLoadedRows();
-        m_cellUnread = !ReadIndexCell();
-    } else {
-        ReadStoredSettings();
+        m_cellUnread = true;
     }
     Label7.clear();
     txbTblNmVisible = bLoaddata;
@@ -167,22 +166,28 @@ void frmUpdateLib::Form_Activate()
 
 void frmUpdateLib::ReadIndexAttr()
 {
+    // Every stored setting whose read failed before is read again first: Run waits for those it uses.
+    ReadStoredSettings();
     // A read that fails changes nothing: the attribute shown stays, and so does Run with it.
     if (ReadSetting(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("the library index attribute"), strLibIdxAttr)) {
         m_indexAttrRead = true;
         txbCurrentIndex = strLibIdxAttr;
-        // General Settings may have set the attribute, or moved it into the main table, meanwhile.
-        ShowLoadedRowsState();
     }
+    // General Settings may have set the attribute, or moved it into the main table, meanwhile; a
+    // setting read only now may let the loaded rows run.
+    ShowLoadedRowsState();
     emit changed();
     SayUnreadSettings();
 }
 
 void frmUpdateLib::txbIgnoredAttribute_Change(const QString& text)
 {
-    m_ignoredUnread = false;
+    const bool wasUnread = std::exchange(m_ignoredUnread, false);
     txbIgnoredAttribute = text;
     SetPrefValue(QStringLiteral("IgnoredAttribute"), text);
+    // The content given (by the user, or read at last) may let the loaded rows run.
+    if (wasUnread)
+        ShowLoadedRowsState();
     emit changed();
 }
 
@@ -395,15 +400,30 @@ QString frmUpdateLib::IndexAttrProblem() const
     const QString way = QStringLiteral("click \"...\" beside \"Current Library Index Attribute\" and pick the attribute "
                                        "that the Excel index column '")
                       + strExcIdxTitle + QStringLiteral("' holds, or add it to the main table in General Settings.");
-    if (!m_indexAttrRead)
-        return QStringLiteral("The library index attribute could not be read from the back end: Run waits until the window "
-                              "reads it, when it comes back to you.");
+    if (const QString unread = UnreadRunSettings(); !unread.isEmpty())
+        return unread;
     if (strLibIdxAttr.isEmpty())
         return QStringLiteral("No library index attribute is set: ") + way;
     if (IndexOfAttrName(GetPtypeAttrColumns(), strLibIdxAttr) >= 0)
         return QString();
     return QStringLiteral("The library index attribute '") + strLibIdxAttr
          + QStringLiteral("' is not an attribute column of the library's main table (Parttypes): ") + way;
+}
+
+QString frmUpdateLib::UnreadRunSettings() const
+{
+    QStringList unread;
+    if (!m_indexAttrRead)
+        unread << QStringLiteral("the library index attribute");
+    if (m_ignoredUnread)
+        unread << QStringLiteral("the ignored attribute content");
+    if (unread.isEmpty())
+        return QString();
+    QString text = JoinedInWords(unread) + QStringLiteral(" could not be read from the back end: Run waits until the window reads ")
+                 + (unread.size() > 1 ? QStringLiteral("them") : QStringLiteral("it"))
+                 + QStringLiteral(", when it comes back to you.");
+    text[0] = text.at(0).toUpper();
+    return text;
 }
 
 void frmUpdateLib::ShowLoadedRowsState(bool applyAction)
@@ -571,6 +591,12 @@ void frmUpdateLib::cmdRun_Click()
         cmdRunEnabled = false;
         emit changed();
         MsgBox(QStringLiteral("No data loaded. Please load and retry."));
+        return;
+    }
+    if (const QString unread = bLoaddata ? QString() : UnreadRunSettings(); !unread.isEmpty()) {
+        cmdRunEnabled = false;
+        emit changed();
+        MsgBox(unread, MsgButtons::OK, QStringLiteral("Korvane: settings"));
         return;
     }
     if (bLoaddata) {

@@ -92,8 +92,9 @@ public:
     void Form_Activate() override;
     void Form_Unload() override;
     void Form_Resize(int width, int height);
-    // The window comes back to the user (activated, or General Settings has run its Set): the
-    // library index attribute is read again, and loaded rows it now lets run enable Run.
+    // The window comes back to the user (activated, or General Settings has run its Set): every
+    // stored setting whose read failed is read again, then the library index attribute, and loaded
+    // rows they now let run enable Run.
     void ReadIndexAttr();
     void cmdPreview_Click();
     void vbG_CellClick(int row, int column);
@@ -115,9 +116,14 @@ public:
     // True when the loaded rows are those of the workbook, titles row and index column the window
     // shows now: Run acts on nothing else.
     bool LoadedRowsAreCurrent() const;
-    // Why the loaded rows cannot run: no library index attribute set, or one that is no attribute
-    // column of Parttypes, with the way on; empty when they can.
+    // Why the loaded rows cannot run: a setting the run uses not read (UnreadRunSettings), no
+    // library index attribute set, or one that is no attribute column of Parttypes, with the way
+    // on; empty when they can.
     QString IndexAttrProblem() const;
+    // The settings the run uses whose read failed and that the user has not given since (the
+    // library index attribute, the ignored attribute content), in words, with the way on: Run
+    // waits for them, and a run refuses. Empty when every one has been read or given.
+    QString UnreadRunSettings() const;
 
 private:
     // The source the rows were loaded from.
@@ -131,8 +137,9 @@ private:
     // The stored index column and titles row of the window's use (library update or linked data);
     // false when they could not be read (column and row 0 then).
     bool ReadIndexCell();
-    // The settings read at the opening (the index cell and the ignored attribute content); one whose
-    // read failed is read at the next activation, unless the user has given it meanwhile.
+    // The stored settings other than the library index attribute (the index cell and the ignored
+    // attribute content), read at each activation until read once; one whose read failed is read
+    // again at the next, unless the user has given it meanwhile.
     void ReadStoredSettings();
     // Reads the setting `key` (`what` in the user's words) into `value`. A read that fails leaves
     // `value` as it was and writes nothing; what failed and why wait for SayUnreadSettings.

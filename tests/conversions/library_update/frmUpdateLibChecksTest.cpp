@@ -275,6 +275,68 @@ TEST_F(UpdateLibChecks, ASettingThatCannotBeReadIsSaidAndChangesNothing)
     EXPECT_EQ(stored(), before);
 }
 
+// The settings a run uses (the library index attribute, and the ignored attribute content that
+// says "no value" in a cell) hold Run off until each has been read or given: opened while the back
+// end refuses to read them, the index attribute picked by hand and rows loaded, Run stays off with
+// the status saying why, and a run refuses with the back end and the library unchanged (it would
+// write the cells holding the stored ignored content, "n/a", as values). The window coming back
+// once the back end reads again (its activation, as General Settings' Set) reads every setting
+// still unread: Run comes on, and the run ignores "n/a".
+TEST_F(UpdateLibChecks, RunWaitsUntilEverySettingItUsesHasBeenRead)
+{
+    StartLogic();
+    const QString away = QStringLiteral("ALTER TABLE QX_Preferences RENAME TO QX_Preferences_away;");
+    const QString back = QStringLiteral("ALTER TABLE QX_Preferences_away RENAME TO QX_Preferences;");
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("PartNo")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("IgnoredAttribute"), QStringLiteral("n/a")));
+    const QString waits = QStringLiteral("The ignored attribute content could not be read from the back end: Run waits until the "
+                                         "window reads it, when it comes back to you.");
+    const auto attributeRows = [this] {
+        QStringList rows;
+        QSqlQuery q(backend.Db());
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT AttributeName || '=' || AttributeValue FROM QX_Attributes ORDER BY 1")));
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    const QStringList rowsBefore = attributeRows();
+    const QByteArray library = test::ReadBytes(Library());
+
+    ASSERT_TRUE(backend.ExecScript(away));
+    boxes.AnswerAll(MsgAnswer::OK);
+    MakeForm();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("---"));
+    form->optShow_Click(2);
+    Loaded({{"PartNo", "Value", "Tol"}, {"K1", "22k", "n/a"}});
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo")) << "picked by hand";
+    EXPECT_FALSE(form->cmdRunEnabled);
+    EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1. ") + waits);
+
+    // A run asked for all the same refuses, and writes nothing.
+    const int shown = boxes.Count();
+    form->cmdRun_Click();
+    ASSERT_EQ(boxes.Count(), shown + 1);
+    EXPECT_EQ(boxes.Last().text, waits);
+    EXPECT_FALSE(form->cmdRunEnabled);
+    ASSERT_TRUE(backend.ExecScript(back));
+    EXPECT_EQ(attributeRows(), rowsBefore);
+    EXPECT_EQ(test::ReadBytes(Library()), library);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("IgnoredAttribute")), QStringLiteral("n/a"));
+
+    // Back in the window with the back end reading again.
+    form->ReadIndexAttr();
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("n/a"));
+    EXPECT_TRUE(form->cmdRunEnabled);
+    EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
+    form->cmdRun_Click();
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName = 'Tol'")).toInt(), 0)
+        << "n/a is no value";
+    EXPECT_NE(test::ReadBytes(Library()), library);
+}
+
 // Each load and run counts from nothing, and a run says how it ended: the count and the bar of an
 // earlier run go with the next preview or load, and a run that stopped says so, its bar gone, not
 // the count it stood at.

@@ -11,6 +11,7 @@
 #include "common/Services.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UsersHand.h"
+#include "variants/output/OutputDesign.h"
 
 #include <QScopeGuard>
 
@@ -387,6 +388,84 @@ TEST_F(CreateLogicVariantsStopsTest, AFailedVariantPadsKeepsOpenIsNotDeletedInEi
             for (const auto& box : boxes.Shown())
                 ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
         EXPECT_EQ(ReadBytes(master), before);
+    }
+}
+
+// A variant name or revision the print macro's code page cannot hold ("V2_变体"), or one holding a
+// double quote, would have each PDF step refused after the variant's schematic and the working copy
+// were written: the all-variants run refuses it with one box before it asks or writes anything.
+// The one-variant run prints no PDF, and takes such a name.
+TEST_F(CreateLogicVariantsStopsTest, ANameThePrintMacrosCodePageCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    host.design.vmVariants = {Variant(QStringLiteral("V1")), Variant(QStringLiteral("V2_变体")),
+                              Variant(QStringLiteral("V3"), QStringLiteral("R\"1"))};
+    const Files before = Now();
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Click \"Yes\" to process all variants"))
+        .Expect(MsgAnswer::OK, QStringLiteral("which is written in code page windows-1252: these hold a double quote or a character "
+                                              "that code page cannot hold. Nothing was written. Please change:\r\nV2_变体\r\nV3, R\"1"));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Count(), 2) << "no box follows";
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal character..."));
+    EXPECT_EQ(input.Pending(), 0);
+    ExpectUntouched(before);
+    EXPECT_EQ(OpenFile(), master);
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+}
+
+// The PDF of a variant cannot be printed (here no print macro can be written) and the user
+// interrupts at the question that follows: the run opens the master again, takes back its working
+// copy, and its box names the variants' schematics it leaves. Those made before and at the
+// interrupted one stay whole; nothing else is left in the design folder.
+TEST_F(CreateLogicVariantsStopsTest, CancelAfterAFailedPdfTakesBackTheWorkingCopyAndNamesWhatIsLeft)
+{
+    const struct Case {
+        const char* what;
+        int okBefore; // the PDF questions answered OK before the Cancel
+        QStringList left;
+    } cases[] = {
+        {"at the first variant", 0, {QStringLiteral("master_V1.sch")}},
+        {"at the second variant", 1, {QStringLiteral("master_V1.sch"), QStringLiteral("master_V2_B.sch")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const QString& made : QDir(dir.path()).entryList({QStringLiteral("master_*")}, QDir::Files))
+            QFile::remove(path(made));
+        // Every name of the print macro is taken by a folder that cannot be removed.
+        const QString macros = App()->DefaultFilePath();
+        for (int n = 0; n <= 9; ++n)
+            WriteBytes(macros + QStringLiteral("/$$var%1.mcr/held").arg(n), "x");
+        const Files before = Now();
+        boxes.Expect(MsgAnswer::Yes, QStringLiteral("Click \"Yes\" to process all variants"));
+        input.Expect(QString(), kFieldPrompt);
+        for (int i = 0; i < c.okBefore; ++i)
+            boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to generate PDF from file "));
+        boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to generate PDF from file ") + path(c.left.last()));
+        QString said = QStringLiteral("Create Logic Variants was interrupted: the variants after the last one made were not made.");
+        for (const QString& file : c.left)
+            said += QStringLiteral("\r\n") + WrittenIntoText(path(file));
+        boxes.Expect(MsgAnswer::OK, said);
+        CreateLogicVariantsCommand(host);
+
+        EXPECT_EQ(boxes.Pending(), 0);
+        EXPECT_EQ(boxes.Last().text, said);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Interrupted."));
+        // (Logic's change file of each variant's change stays beside them, as after every run.)
+        const auto withoutEcoFile = [](QStringList files) {
+            files.removeAll(QStringLiteral("$$$qxmodify.eco"));
+            files.sort();
+            return files;
+        };
+        EXPECT_EQ(withoutEcoFile(FilesIn(dir.path())), withoutEcoFile(before.designs + c.left)) << "no working copy, no other file";
+        EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
+        EXPECT_EQ(ReadBytes(master), before.master);
+        EXPECT_EQ(OpenFile(), master);
+        // Each schematic left holds its variant.
+        ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, path(c.left.last())).ok);
+        EXPECT_EQ(static_cast<bool>(Part(QStringLiteral("R1"))), c.okBefore == 1) << "V1 is without R1";
+        for (int n = 0; n <= 9; ++n)
+            QDir(macros + QStringLiteral("/$$var%1.mcr").arg(n)).removeRecursively();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "variants/output/logic/CreateLogicVariants.h"
 
 #include "common/CPath.h"
+#include "common/CodePage.h"
 #include "common/DebugLog.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
@@ -303,6 +304,27 @@ bool CheckVariantFileNames(const QList<VariantRec>& variants)
     return false;
 }
 
+bool CheckVariantPdfNames(const QList<VariantRec>& variants)
+{
+    const QString codePage = UserAnsiCodePage();
+    const auto refusedText = [&codePage](const QString& text) {
+        return !FitsInMacroQuotes(text) || !FirstCharNotIn(text, codePage).isEmpty();
+    };
+    QStringList refused;
+    for (const VariantRec& v : variants)
+        if (refusedText(v.Name) || refusedText(v.Rev))
+            AddStrIfNew(VariantFieldLabel(v.Name, v.Rev), refused);
+    if (refused.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("Variant names and revisions name the variants' PDF files in the macro that has PADS Logic print "
+                          "them, which is written in code page %1: these hold a double quote or a character that code "
+                          "page cannot hold. Nothing was written. Please change:")
+                   .arg(codePage) +
+               kCrLf + refused.join(kCrLf),
+           MsgButtons::OK, QStringLiteral("Illegal character..."));
+    return false;
+}
+
 QString MakeVariantFileName(const QString& selected, const QString& schematicName)
 {
     CPath path(schematicName);
@@ -378,7 +400,7 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
     const std::shared_ptr<ILogicDocument> opened = app.ActiveDocument();
     if (!opened)
         return ShowFailure(PadsStatus::Error(424, QString()));
-    if (!CheckVariantFileNames(variants))
+    if (!CheckVariantFileNames(variants) || !CheckVariantPdfNames(variants))
         return;
     // Every question comes before the first file is touched: Cancel leaves everything as it was.
     const std::optional<QString> fieldName = AskFieldName();
@@ -439,6 +461,26 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         const bool masterOpen = app.OpenDocument(master).ok;
         ShowFailure(status, stopLeaving(schematic, masterOpen));
     };
+    // The user interrupted the run: the master open again, the working copy taken back (unless
+    // PADS still has it open), and the box names what the run leaves: the variants made, each
+    // with its PDF where one was printed.
+    QStringList pdfs;
+    const auto interrupt = [&] {
+        const bool masterOpen = app.OpenDocument(master).ok;
+        if (!IsSameDesignFile(ActiveDocumentFullName(app), workingCopy))
+            QFile::remove(workingCopy);
+        QStringList left;
+        for (const QString& file : made + pdfs)
+            if (QFileInfo::exists(file))
+                left << WrittenIntoText(file);
+        if (QFileInfo::exists(workingCopy))
+            left << QStringLiteral("The working copy '") + workingCopy + QStringLiteral("' is left.");
+        if (!masterOpen)
+            left << QStringLiteral("The original file could not be opened in Logic again.");
+        MsgBox(QStringLiteral("Create Logic Variants was interrupted: the variants after the last one made were not made.") +
+                   kCrLf + left.join(kCrLf),
+               MsgButtons::OK, QStringLiteral("Interrupted."));
+    };
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const VariantRec& v = variants.at(i);
         if (i > 0) {
@@ -472,13 +514,14 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
             return failVariant(saved, schematic);
         made << schematic;
-        if (!CreatePdfOfDesign(app) &&
-            MsgBox(QStringLiteral("Failed to generate PDF from file ") + variant->FullName() + QLatin1Char('.') + kCrLf +
-                       QStringLiteral("Click \"Ok\" to continue or \"Cancel\" to interrupt."),
-                   MsgButtons::OKCancel, QStringLiteral("Problem:")) == MsgAnswer::Cancel) {
-            app.OpenDocument(master);
-            return;
+        if (CreatePdfOfDesign(app)) {
+            pdfs << PdfPathOfDesign(variant->FullName());
+            continue;
         }
+        if (MsgBox(QStringLiteral("Failed to generate PDF from file ") + variant->FullName() + QLatin1Char('.') + kCrLf +
+                       QStringLiteral("Click \"Ok\" to continue or \"Cancel\" to interrupt."),
+                   MsgButtons::OKCancel, QStringLiteral("Problem:")) == MsgAnswer::Cancel)
+            return interrupt();
     }
     if (progress)
         progress->SetVisible(false);

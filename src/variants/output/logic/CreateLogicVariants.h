@@ -37,6 +37,12 @@ QString WorkingCopyPath(const QString& master);
 // concerned (titled "Illegal character..."), before any file is touched.
 bool CheckVariantFileNames(const QList<VariantRec>& variants);
 
+// The all-variants run names each variant's PDF file in a print macro written in the user's code
+// page: a name or revision holding a double quote or a character that code page lacks is refused
+// with one box listing the variants concerned (titled "Illegal character..."), before any file is
+// touched.
+bool CheckVariantPdfNames(const QList<VariantRec>& variants);
+
 // The label written into the design field: the name, or name + ", " + revision.
 QString VariantFieldLabel(const QString& name, const QString& rev);
 
@@ -55,7 +61,8 @@ bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing)
 // (the field name, PADS's question about the master's unsaved changes) comes before the first
 // file is touched, so Cancel leaves everything as it was. A variant it cannot finish leaves no
 // file under its name, and the box of every stop says what is left (the variants made before,
-// the working copy).
+// the working copy). A Cancel at the question after a PDF that could not be printed opens the
+// master again, removes the working copy and names the variants' schematics and PDFs it leaves.
 void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const QList<DesignPartRec>& parts,
                         const QList<VariantRec>& variants, int mode, IProgress* progress);
 
