@@ -330,18 +330,40 @@ DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
 
 namespace {
 
-// What the server answered a connection it refused, in its own words: the message of its FATAL
-// line ("out of shared memory"), else the whole text of the failure (no server answered).
+// What became of a new connection that could not be opened, in words: a server that answered and
+// refused it, in its own words (the message of its FATAL line: "the server refused: out of shared
+// memory"); else no server answered at all (a connection refused by the host, a host not reached,
+// the connect timeout), with the driver's text of why ("no server answered: connection to server at
+// ... failed: Connection refused").
 QString RefusalWords(const DbError& refusal)
 {
     static const QRegularExpression serverWord(QStringLiteral("(?:FATAL|PANIC):\\s+([^\\n]+)"));
     const QRegularExpressionMatch m = serverWord.match(refusal.description);
-    return m.hasMatch() ? m.captured(1).trimmed() : refusal.description.trimmed();
+    if (m.hasMatch())
+        return QStringLiteral("the server refused: ") + m.captured(1).trimmed();
+    // The driver's text after the address the failure names already.
+    static const QRegularExpression prefix(QStringLiteral("^Could not connect to the back end '[^']*': "));
+    QString text = refusal.description;
+    text.remove(prefix);
+    // libpq's lines ("... failed: Connection refused", "Is the server running ...?") as sentences.
+    QStringList sentences;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString sentence = line.simplified();
+        if (sentence.isEmpty())
+            continue;
+        if (!sentences.isEmpty() && !QStringLiteral(".?!:").contains(sentences.last().back()))
+            sentences.last() += QLatin1Char('.');
+        sentences << sentence;
+    }
+    const QString why = sentences.join(QLatin1Char(' '));
+    if (why.isEmpty())
+        return QStringLiteral("no server answered.");
+    return QStringLiteral("no server answered: ") + why;
 }
 
 // The loss of a session that could not be opened again: why it ended, as the server said it
-// (`reason`, when it sent one), and what the server answered to the new connection. Without a
-// reason the refusal alone is the why: its text names the back end and what the server answered.
+// (`reason`, when it sent one), and what became of the new connection. Without a reason the
+// refusal alone is the why: its text names the back end and what the driver said.
 DbError RefusedAgain(const DbError* reason, const DbError& refusal)
 {
     if (!reason)
@@ -350,13 +372,13 @@ DbError RefusedAgain(const DbError* reason, const DbError& refusal)
     QString ended = reason->description.trimmed();
     if (!ended.endsWith(QLatin1Char('.')))
         ended += QLatin1Char('.');
-    e.description = ended + QStringLiteral(" Connecting again, the server refused: ") + RefusalWords(refusal);
+    e.description = ended + QStringLiteral(" Connecting again, ") + RefusalWords(refusal);
     return e;
 }
 
 // Opens the dropped connection `db` again (see ReopenIfLost). A server that does not answer is
-// said lost, with the server's reason for ending the session when it sent one (`reason`) and why
-// the new connection was refused.
+// said lost, with the server's reason for ending the session when it sent one (`reason`) and what
+// became of the new connection (refused by the server, or no server answered).
 bool Reopen(const QSqlDatabase& db, const DbError* reason)
 {
     if (!db.isValid() || db.isOpen())

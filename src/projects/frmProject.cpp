@@ -553,6 +553,23 @@ bool frmProject::SaveProject()
 {
     DesignSet& set = MgDesign();
     ProjectHeaderRec& header = set.header;
+    // While a box of the save waits, nothing is being saved: the status says what is true then.
+    // A box that ends the save comes under "Project not saved"; a question, under the words that
+    // nothing is saved yet, and an OK to it puts "Saving project..." back.
+    const auto endUnsaved = [this] {
+        lblStat = QStringLiteral("Project not saved");
+        emit changed();
+    };
+    const auto ask = [this](const QString& text, const QString& title) {
+        lblStat = QStringLiteral("Waiting for your answer: nothing is saved yet");
+        emit changed();
+        const MsgAnswer answer = Box(text, title, MsgButtons::OKCancel);
+        if (answer == MsgAnswer::OK) {
+            lblStat = QStringLiteral("Saving project...");
+            emit changed();
+        }
+        return answer;
+    };
     // The name in the boxes was read from the design the window names: the set is stored under it
     // only when it is that design's.
     if (!SetBelongsToNamedDesign()) {
@@ -563,25 +580,27 @@ bool frmProject::SaveProject()
                                  "click 'Load Parts' and retry.")
                       .arg(header.FullFileName, m_namedFile);
         DropLoadedParts();
-        emit changed();
+        endUnsaved();
         Box(text, QStringLiteral("Parts of another design?"));
         return false;
     }
     // A design read from an untitled PADS design has no file for the version to name.
     if (header.FullFileName.isEmpty() && !blnProjectFromDB) {
+        endUnsaved();
         RequireDesignFile(header.ImportApp == QLatin1String("Layout") ? PadsDesignApp::Layout : PadsDesignApp::Logic,
                           QString(), m_services.messageBox);
         return false;
     }
     if (txbProjectName.isEmpty()) {
+        endUnsaved();
         Box(QStringLiteral("Illegal project name. Please check and retry."));
         return false;
     }
     header.ProjectName = txbProjectName;
 
     if (txbProjectRev.isEmpty()) {
-        if (Box(QStringLiteral("No project revision defined. Click Ok to use \"1\"."), QStringLiteral("No revision?"),
-                MsgButtons::OKCancel) != MsgAnswer::OK)
+        if (ask(QStringLiteral("No project revision defined. Click Ok to use \"1\"."), QStringLiteral("No revision?"))
+            != MsgAnswer::OK)
             return false;
         txbProjectRev = QStringLiteral("1");
         emit changed();
@@ -594,7 +613,7 @@ bool frmProject::SaveProject()
         QString& value = header.*check.field;
         if (value.size() <= check.limit)
             continue;
-        if (Box(LengthCheckQuestion(check), QString(), MsgButtons::OKCancel) != MsgAnswer::OK)
+        if (ask(LengthCheckQuestion(check), QString()) != MsgAnswer::OK)
             return false;
         value = KeepRight(value, check.keep);
     }
@@ -605,10 +624,11 @@ bool frmProject::SaveProject()
     bool exists = false;
     qint32 foundId = 0;
     if (ProjectExists(foundId, header.ProjectName, header.Version)) {
-        if (Box(UpdateQuestion(QStringLiteral("Project exists. Click 'Ok' to update file, parts and variant data or "
+        if (ask(UpdateQuestion(QStringLiteral("Project exists. Click 'Ok' to update file, parts and variant data or "
                                               "'Cancel' for interrupt."),
                                foundId, set.variants),
-                QStringLiteral("Exists?"), MsgButtons::OKCancel) != MsgAnswer::OK)
+                QStringLiteral("Exists?"))
+            != MsgAnswer::OK)
             return false;
         overwrite = true;
         exists = true;
@@ -626,9 +646,10 @@ bool frmProject::SaveProject()
         exists = true;
         if (!blnProjectFromDB) {
             told.Release(false);
-            if (Box(UpdateQuestion(QStringLiteral("Project exists, click \"Ok\" to update or Cancel to modify and retry."),
+            if (ask(UpdateQuestion(QStringLiteral("Project exists, click \"Ok\" to update or Cancel to modify and retry."),
                                    id, set.variants),
-                    QStringLiteral("Project exists..."), MsgButtons::OKCancel) != MsgAnswer::OK)
+                    QStringLiteral("Project exists..."))
+                != MsgAnswer::OK)
                 return false;
             overwrite = true;
             id = 0;

@@ -17,6 +17,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kMasterList = QStringLiteral("Master List");
+// After the path of an output that left no file, in the status.
+const QString kNotWritten = QStringLiteral(" (not written)");
 
 class CommonFiles : public IReportFiles {
 public:
@@ -296,6 +298,8 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
                    QStringLiteral("No output?"));
             return stat;
         }
+        // The status names an output that left no file as such (its writer's box said why).
+        bool written = false;
         if (rows.RowCount() > 1) {
             if (curDef.CollectByPartCode) {
                 QStringList messages;
@@ -303,11 +307,11 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
                 if (!messages.isEmpty())
                     MsgBox(QStringLiteral("Report:") + kCrLf + messages.join(kCrLf));
             }
-            WriteReportOutput(rows, curDef, path, DesignFieldPairs(), services.Progress,
-                              request.FromStoredProject && curDef.PrintRevisionHistory);
+            written = WriteReportOutput(rows, curDef, path, DesignFieldPairs(), services.Progress,
+                                        request.FromStoredProject && curDef.PrintRevisionHistory);
         }
         list[0] = QStringLiteral("Processed %1 of %2:").arg(k).arg(n);
-        list[k] = path;
+        list[k] = written ? path : path + kNotWritten;
         stat = list.mid(0, k + 1).join(kCrLf);
         if (services.ShowStat)
             services.ShowStat(stat);

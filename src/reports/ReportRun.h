@@ -53,7 +53,8 @@ struct ReportRunServices {
 
 // Runs the report. `curDef` is the window's CurReportDef (read afresh and changed by the run);
 // `source` the report source (its parts sorted in place with SortByRefDes). Returns the last
-// lblStat text ("" when no output was processed).
+// lblStat text ("" when no output was processed): "Processed k of n:" and the path of each output
+// so far, one a line, an output that left no file marked " (not written)" (its writer said why).
 QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportRunState& source,
                   const ReportRunServices& services = {});
 

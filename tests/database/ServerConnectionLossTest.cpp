@@ -16,6 +16,7 @@
 #include "support/QtMessageCapture.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServerOutage.h"
+#include "support/SilentRelay.h"
 #include "support/TempBackend.h"
 #include "support/TempServerDatabase.h"
 
@@ -23,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -526,6 +528,45 @@ TEST_F(ServerConnectionLoss, AConnectionRefusedAgainIsSaidWithWhatTheServerAnswe
             << err.description.toStdString();
         EXPECT_EQ(boxes.Count(), 1);
     }
+}
+
+// A session the server ended whose connection then finds no server at all (the path to it gone: the
+// host refuses the connection, as a host not reached or a connect timeout leaves none either): the
+// box says that no server answered, with the driver's why, never that the server refused.
+TEST_F(ServerConnectionLoss, AConnectionThatFindsNoServerAgainIsSaidSo)
+{
+    ServerAddress parts;
+    ASSERT_TRUE(ParseServerAddress(address, parts));
+    auto relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
+    ASSERT_GT(relay->Port(), 0);
+    const QString through = relay->AddressThrough(address);
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(through, &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    ASSERT_FALSE(Insert(db, QStringLiteral("before")).IsSet());
+    test::EndTheCommand();
+
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    ASSERT_TRUE(outage->EndSessions());
+    // The relay passes the server's last words on before it goes, and with it the only way there.
+    QThread::msleep(300);
+    relay.reset();
+    QSqlQuery pq(db);
+    PrepareQuery(pq, QStringLiteral("SELECT count(*) FROM tblDates"), &err);
+    EXPECT_TRUE(err.alreadySaid);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    const QString text = boxes.Last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The connection to the back end '") + through +
+                                QStringLiteral("' was lost: the server ended the session: an administrator ended it, or "
+                                               "the server is shutting down. Connecting again, no server answered: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("failed: Connection refused"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("the server refused"))) << text.toStdString();
+    test::EndTheCommand();
+    CloseDBConn(db);
+    EXPECT_EQ(Dates(QStringLiteral("before")), 1);
 }
 
 // A read prepared for running later (PrepareQuery, as the library window's first read of an Unload)

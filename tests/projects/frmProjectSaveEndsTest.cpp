@@ -132,4 +132,87 @@ TEST_F(ProjectSaveEnds, EveryEndSaysWhetherTheProjectWasSavedAndCancelStoresNoth
     EXPECT_NE(GetDesignIDFrNameVer(QStringLiteral("New"), QStringLiteral("1")), 0);
 }
 
+// While a box of the save waits for the user, the status line says what is true then: a question
+// ("No revision?", a length check, "Exists?") comes under the words that nothing is saved yet, and
+// its OK puts "Saving project..." back; a box that ends the save comes under "Project not saved".
+TEST_F(ProjectSaveEnds, WhileABoxWaitsTheStatusSaysNothingIsSavedYet)
+{
+    const QString waiting = QStringLiteral("Waiting for your answer: nothing is saved yet");
+    const QString saving = QStringLiteral("Saving project...");
+    // The name the length check keeps: the last 50 characters.
+    const QString typed = QString(296, u'n') + QStringLiteral("Kept");
+    const QString kept = typed.right(50);
+    {
+        QList<DesignPartRec> parts = {Part(QStringLiteral("R9"), QStringLiteral("RES-1K"), 1, 1)};
+        ProjectHeaderRec stored = Header(kept);
+        qint32 id = 0;
+        ASSERT_EQ(SaveDesignVersion(stored, parts, {}, false, id), VersionSave::Saved);
+    }
+    // The status each time the window changed, with the number of boxes shown by then.
+    QList<QPair<int, QString>> seen;
+    QObject::connect(form, &Form::changed, form, [&] { seen.append({boxes.Count(), form->lblStat}); });
+    // The status under the box numbered `box` (1-based): the last one before it was shown.
+    const auto statusAt = [&](int box) {
+        QString status;
+        for (const auto& [count, text] : seen)
+            if (count == box - 1)
+                status = text;
+        return status;
+    };
+    // The first status once the box was answered.
+    const auto statusAfter = [&](int box) {
+        for (const auto& [count, text] : seen)
+            if (count == box)
+                return text;
+        return QString();
+    };
+    const struct {
+        const char* what;
+        QString name;
+        QString rev;
+        QStringList boxes;    // the boxes of the save, each answered OK
+        QStringList statuses; // the status under each
+        QString end;
+    } cases[] = {
+        {"an empty project name", QString(), QStringLiteral("1"),
+         {QStringLiteral("Illegal project name. Please check and retry.")}, {QStringLiteral("Project not saved")},
+         QStringLiteral("Project not saved")},
+        {"the revision, a length check and the stored version asked", typed, QString(),
+         {QStringLiteral("No project revision defined."), QStringLiteral("Project name is too long."),
+          QStringLiteral("Project exists. Click 'Ok' to update")},
+         {waiting, waiting, waiting}, QStringLiteral("Project Saved")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        korvane::DesignSet& set = MgDesign();
+        set.Clear();
+        set.header = Header(c.name);
+        set.parts = {Part(QStringLiteral("C1"), QStringLiteral("CAP-100N"), 1, 1),
+                     Part(QStringLiteral("C2"), QStringLiteral("CAP-100N"), 2, 1)};
+        form->txbProjectName = c.name;
+        form->txbProjectRev = c.rev;
+        form->cmdSaveToDBEnabled = true;
+        for (const QString& text : c.boxes)
+            boxes.Expect(MsgAnswer::OK, text);
+        const int before = boxes.Count();
+        seen.clear();
+        form->cmdSaveToDB_Click();
+        EndTheCommand();
+        ASSERT_EQ(boxes.Count() - before, c.boxes.size());
+        for (qsizetype i = 0; i < c.statuses.size(); ++i) {
+            EXPECT_EQ(statusAt(before + int(i) + 1), c.statuses[i]) << i;
+            // An OK to a question lets the save go on, and the status says so again.
+            if (c.statuses[i] == waiting)
+                EXPECT_EQ(statusAfter(before + int(i) + 1), saving) << i;
+        }
+        EXPECT_EQ(form->lblStat, c.end);
+    }
+    // The version asked about holds the parts saved over it.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT p.RefDes FROM QX_MG_parts_table p JOIN QX_MG_design_table d ON d.ID = "
+                                  "p.DesignProjectID WHERE d.DesignProject_name = '%1' ORDER BY p.RefDes")
+                       .arg(kept)),
+              (QStringList{"C1", "C2"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM QX_MG_design_table")), QStringList{QStringLiteral("1")});
+}
+
 } // namespace

@@ -412,6 +412,8 @@ TEST_F(ReportRunTest, AnExcelReportWithoutTitleRowIsRefusedAfterItsRowsAreCollec
     EXPECT_EQ(Files(), QStringList());
 }
 
+// An output its writer could not write is reported by the writer's box, the others are written,
+// and the status names the one not written as such (no file of its name is there).
 TEST_F(ReportRunTest, AFailingOutputIsReportedAndTheOthersAreWritten)
 {
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Board_B_V1_2.txt")));
@@ -420,9 +422,28 @@ TEST_F(ReportRunTest, AFailingOutputIsReportedAndTheOthersAreWritten)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Problems while writing report"));
     const QString stat = Run(request);
     EXPECT_EQ(stat, QStringLiteral("Processed 3 of 3:") + kCrLf + Path(QStringLiteral("Board_B_Master List.txt")) + kCrLf +
-                        Path(QStringLiteral("Board_B_V1_2.txt")) + kCrLf + Path(QStringLiteral("Board_B_V3.txt")));
+                        Path(QStringLiteral("Board_B_V1_2.txt")) + QStringLiteral(" (not written)") + kCrLf +
+                        Path(QStringLiteral("Board_B_V3.txt")));
+    ASSERT_EQ(stats.size(), 3);
+    EXPECT_EQ(stats[1], QStringLiteral("Processed 2 of 3:") + kCrLf + Path(QStringLiteral("Board_B_Master List.txt")) + kCrLf +
+                            Path(QStringLiteral("Board_B_V1_2.txt")) + QStringLiteral(" (not written)"));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Board_B_Master List.txt"))).isFile());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Board_B_V1_2.txt"))).isDir());
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Board_B_V3.txt"))).isFile());
+}
+
+// A designator the code page of the text report cannot hold: the writer refuses the file whole and
+// says so, and the status says the file it names was not written.
+TEST_F(ReportRunTest, AReportRefusedForItsCodePageIsNotListedAsWritten)
+{
+    source.ReportHeader.ProjectName = QStringLiteral("DB2016 Größe 板");
+    source.ReportParts[0].RefDes = QStringLiteral("板1");
+    const QString path = Path(QStringLiteral("DB2016 Größe 板_B_Master List.txt"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("cannot be written in code page windows-1252"));
+    EXPECT_EQ(Run(Request()), QStringLiteral("Processed 1 of 1:") + kCrLf + path + QStringLiteral(" (not written)"));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("Nothing was written."))) << boxes.Last().text.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Files(), QStringList());
 }
 
 TEST_F(ReportRunTest, AnEmptyRowsResultEndsTheRunSilently)

@@ -74,6 +74,55 @@ QString KindsInWords(const QList<PadsLibraryItemKind>& kinds)
     return JoinedInWords(words);
 }
 
+// The items of a library file: 0 when the file is not there, -1 when it cannot be read.
+int ItemsInLibraryFile(const QString& path)
+{
+    if (!FileExists(path) && !FolderExists(path))
+        return 0;
+    const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(path);
+    return read ? int(read.value.items.size()) : -1;
+}
+
+// A count of items of a kind in words: "24 part types", "1 PCB decal", "no lines", and "PCB decals
+// (their file could not be read)" for -1.
+QString ItemsInWords(int count, PadsLibraryItemKind kind)
+{
+    const QString plural = KindWords(kind);
+    if (count < 0)
+        return plural + QStringLiteral(" (their file could not be read)");
+    if (count == 0)
+        return QStringLiteral("no ") + plural;
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? plural.chopped(1) : plural);
+}
+
+// The line under the overwrite question of "Load to library": what the library `name` at `target`
+// holds now of each kind the overwrite replaces, and what it will hold: the part types of the
+// converted file and the decals and lines of the selected library `sourceName` at `source`.
+// "GPS_V2's 24 part types and 16 PCB decals are replaced: it will hold the workbook's 2 part
+// types, and from 'common' no PCB decals, 3 CAE decals and no lines."
+QString OverwriteLine(const QString& name, const QString& target, const QString& sourceName, const QString& source,
+                      const QString& partTypeFile, const QString& word)
+{
+    QStringList held;
+    int heldItems = 0;
+    for (const PadsLibraryItemKind kind : kAllKinds) {
+        const int count = ItemsInLibraryFile(target + LibraryFileExtension(kind, word));
+        if (count != 0)
+            held << ItemsInWords(count, kind);
+        heldItems += count;
+    }
+    QString line = held.isEmpty() ? name + QStringLiteral(" holds no part types, decals or lines")
+                                  : name + QStringLiteral("'s ") + JoinedInWords(held)
+                                        + (held.size() == 1 && heldItems == 1 ? QStringLiteral(" is replaced")
+                                                                              : QStringLiteral(" are replaced"));
+    QStringList brought;
+    for (const PadsLibraryItemKind kind : kCopiedKinds)
+        brought << ItemsInWords(ItemsInLibraryFile(source + LibraryFileExtension(kind, word)), kind);
+    return line + QStringLiteral(": it will hold the workbook's ")
+         + ItemsInWords(ItemsInLibraryFile(partTypeFile), PadsLibraryItemKind::PartTypes) + QStringLiteral(", and from '")
+         + sourceName + QStringLiteral("' ") + JoinedInWords(brought) + QLatin1Char('.');
+}
+
 // The digest of a file's bytes; empty for a file that is not there or cannot be read.
 QByteArray FileDigest(const QString& path)
 {
@@ -429,8 +478,13 @@ void frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click()
     if (!listed || listed->fullName() != source) {
         const QString target = listed ? listed->fullName() : PickPathFromFullFilename(source) + txbNewlib;
         const QString decals = LibraryFileExtension(PadsLibraryItemKind::PcbDecals, LibraryVersionWord(logic->Version()));
+        // The question names what the overwrite replaces and what comes instead: "Load to library"
+        // reads as "into" the library, but its items give way to the load's.
         if ((listed || FileExists(target + decals))
-            && MsgBox(QStringLiteral("Warning: '") + target + QStringLiteral("' library exist. Are you sure to overwrite?"),
+            && MsgBox(QStringLiteral("Warning: '") + target + QStringLiteral("' library exist. Are you sure to overwrite?")
+                          + kCrLf
+                          + OverwriteLine(name, target, selected->Name(), source, partTypeFile,
+                                          LibraryVersionWord(logic->Version())),
                       MsgButtons::YesNo)
                    != MsgAnswer::Yes)
             return;

@@ -120,11 +120,18 @@ bool Register(const QSqlDatabase& db, const QString& table, const LinkedTableInp
 
 void Refused() { MsgBox(QStringLiteral("Please define a valid tablename and retry."), MsgButtons::OK, QStringLiteral("No valid tablename...")); }
 void Completed() { MsgBox(QStringLiteral("Processing completed."), MsgButtons::OK, QStringLiteral("Report:")); }
-// Not when the user cancelled the write's wait for another user's write: he knows.
-void Failed()
+// Not when the user cancelled the write's wait for another user's write, nor after a lost
+// connection's own box: he knows. A refusal in words of its own (a value holding a NUL character)
+// follows on a line of its own, as does the back end's error; nothing of the table was stored.
+void Failed(const DbError& err)
 {
-    if (!WaitCancelledInThisCommand())
-        MsgBox(QStringLiteral("Failed to save table."), MsgButtons::OK, QStringLiteral("Problem:"));
+    if (err.alreadySaid || WaitCancelledInThisCommand())
+        return;
+    QString text = QStringLiteral("Failed to save table.");
+    if (err.IsSet())
+        text += QStringLiteral("\r\n")
+              + BoxTextOf(err, QStringLiteral("Error %1 %2").arg(err.number).arg(err.description.trimmed()));
+    MsgBox(text, MsgButtons::OK, QStringLiteral("Problem:"));
 }
 
 } // namespace
@@ -225,7 +232,7 @@ bool SaveSheetAsLinkedTable(const LinkedTableInput& input)
                     tx.Rollback();
             }
             if (!ok) {
-                Failed();
+                Failed(err);
                 return false;
             }
             Completed();
@@ -255,7 +262,7 @@ bool SaveSheetAsLinkedTable(const LinkedTableInput& input)
                 MsgBox(QStringLiteral("Could not reconfigure table '") + name + QStringLiteral("'. Could be in use."), MsgButtons::OK,
                        QStringLiteral("Problem:"));
             else
-                Failed();
+                Failed(err);
             return false;
         }
         Completed();
@@ -273,7 +280,7 @@ bool SaveSheetAsLinkedTable(const LinkedTableInput& input)
             tx.Rollback();
     }
     if (!ok) {
-        Failed();
+        Failed(err);
         return false;
     }
     if (input.indexTitle != input.sIdxFld || input.libIndexAttr != input.sIdxFldPads) {

@@ -9,6 +9,7 @@
 #include "pads/sim/SimApplications.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <functional>
@@ -116,7 +117,10 @@ TEST_P(TargetNameTest, TheTargetIsTheLibraryPadsListsUnderTheName)
     form->cmdCreateCopyAndLoad_Click();
     EXPECT_EQ(boxes.Count(), (c.answer ? 1 : 0) + (*c.loaded ? 1 : 0));
     if (c.answer) {
-        EXPECT_EQ(boxes.Shown().first().text, Question(gps));
+        EXPECT_EQ(boxes.Shown().first().text,
+                  Question(gps) + QStringLiteral("\r\nGPS_V2's 1 part type and 1 PCB decal are replaced: it will hold the "
+                                                 "workbook's 1 part type, and from 'common' 2 PCB decals, 2 CAE decals "
+                                                 "and 2 lines."));
     }
 
     // No file beside the listed libraries, no row for another spelling.
@@ -158,6 +162,63 @@ INSTANTIATE_TEST_SUITE_P(LoadToLibrary, TargetNameTest,
                              return std::string(info.param.typed)
                                   + (!answer ? "_asked_nothing" : *answer == MsgAnswer::Yes ? "_Yes" : "_No");
                          });
+
+// "Load to library" into a library that holds items replaces them all (the overwrite makes the
+// library anew): the question names, on a line of its own, what the library holds now of each kind
+// and what it will hold, and Yes leaves it holding just that. Here a library of 24 part types and
+// 16 PCB decals loaded from "other", which has part types only.
+TEST_F(LoadIntoListedLibraryTest, TheOverwriteQuestionNamesWhatTheLibraryLosesAndWhatItWillHold)
+{
+    const QString big = libs + QStringLiteral("/BIG");
+    QStringList partTypes{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*"), QString()};
+    for (int i = 1; i <= 24; ++i)
+        partTypes << QStringLiteral("PT%1 LCC24 I UND 0 0 0 0 0").arg(i) << QStringLiteral("TIMESTAMP 2025.05.06.07.08.09")
+                  << QString();
+    partTypes << QStringLiteral("*END*");
+    ASSERT_TRUE(WriteArrayToFile(partTypes, big + QStringLiteral(".p")));
+    // The decal of the fixture sixteen times under names of their own.
+    const QStringList decal = QString::fromLatin1(test::ReadBytes(test::FixturePath(QStringLiteral("conversions/gps_v2/GPS_V2.d"))))
+                                  .remove(u'\r')
+                                  .split(u'\n');
+    const qsizetype first = decal.indexOf(QRegularExpression(QStringLiteral("LCC24 .*")));
+    const qsizetype end = decal.indexOf(QStringLiteral("*END*"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(end, first);
+    QStringList decals{decal.first(), QString()};
+    for (int i = 1; i <= 16; ++i) {
+        QStringList item = decal.mid(first, end - first);
+        item[0].replace(0, 5, QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')));
+        decals << item;
+    }
+    decals << QStringLiteral("*END*");
+    ASSERT_TRUE(WriteArrayToFile(decals, big + QStringLiteral(".d")));
+    ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("BIG"), QStringLiteral("9")).status.ok);
+    ASSERT_TRUE(AddLibraryRow(ini, QStringLiteral("BIG"), libs).ok);
+    ASSERT_EQ(ItemCount(QStringLiteral("BIG"), PadsLibraryItemKind::PartTypes), 24);
+    ASSERT_EQ(ItemCount(QStringLiteral("BIG"), PadsLibraryItemKind::PcbDecals), 16);
+    Select(QStringLiteral("other"));
+    form->partTypeFile = pFile;
+    form->txbNewlib = QStringLiteral("BIG");
+    const QString question =
+        Question(big) + QStringLiteral("\r\nBIG's 24 part types and 16 PCB decals are replaced: it will hold the "
+                                       "workbook's 1 part type, and from 'other' no PCB decals, no CAE decals and no lines.");
+    const QMap<QString, QByteArray> before = test::FolderBytes(libs);
+    boxes.Expect(MsgAnswer::No, question);
+    form->cmdCreateCopyAndLoad_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, question);
+    EXPECT_EQ(test::FolderBytes(libs), before);
+
+    boxes.Expect(MsgAnswer::Yes, question);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Load completed."));
+    form->cmdCreateCopyAndLoad_Click();
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Shown()[1].text, question);
+    // What the question said it would hold.
+    EXPECT_EQ(PartTypeNames(QStringLiteral("BIG")), QStringList{QStringLiteral("NEWPART")});
+    for (const auto kind : {PadsLibraryItemKind::PcbDecals, PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
+        EXPECT_EQ(ItemCount(QStringLiteral("BIG"), kind), 0);
+}
 
 // A copy or a creation that fails: the box names every kind the target now lacks, and says it was
 // left as it was only when its files are byte for byte what they were.

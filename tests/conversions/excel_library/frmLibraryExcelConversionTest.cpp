@@ -480,6 +480,11 @@ TEST_F(LoadToLibraryTest, ANewNameAsksOnceCreatesTheLibraryCopiesTheThreeFilesAn
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Load completed."));
     form->cmdCreateCopyAndLoad_Click();
     EXPECT_EQ(boxes.Count(), 2);
+    // The line under the question: a file that is no library is named as such.
+    EXPECT_TRUE(boxes.Shown().first().text.endsWith(
+        QStringLiteral("\r\nfresh's PCB decals (their file could not be read) are replaced: it will hold the workbook's "
+                       "1 part type, and from 'common' 2 PCB decals, 2 CAE decals and 2 lines.")))
+        << boxes.Shown().first().text.toStdString();
     for (const QString& ext : {QStringLiteral(".pd9"), QStringLiteral(".ld9"), QStringLiteral(".ln9")})
         EXPECT_EQ(test::ReadBytes(libs + QStringLiteral("/fresh") + ext), test::ReadBytes(libs + QStringLiteral("/common") + ext)) << ext.toStdString();
     EXPECT_EQ(PartTypeNames(QStringLiteral("fresh")), QStringList{QStringLiteral("NEWPART")});

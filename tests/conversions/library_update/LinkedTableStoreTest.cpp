@@ -187,6 +187,51 @@ TEST_F(LinkedTableStoreTest, AFailedRegistrationLeavesNoNewTable)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblLinkedData")), 1);
 }
 
+// A cell holding a NUL character ("Konden_x0000_sator" of a workbook) cannot be stored: whether the
+// table is new, gets its rows replaced or is rebuilt, nothing of the sheet is stored, and the one
+// box says why in the refusal's own words under "Failed to save table.".
+TEST_F(LinkedTableStoreTest, ACellHoldingANulIsRefusedInItsOwnWordsAndNothingIsStored)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        QStringList titles;
+        bool rebuilt; // the question about other columns comes first
+    } cases[] = {
+        {"a new table", "fresh", {"PartNo", "Value"}, false},
+        {"the rows of a registered table", "tblMine", {"PartNo", "Value"}, false},
+        {"a registered table rebuilt", "tblMine", {"PartNo", "Value", "Tol"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int objects = Objects();
+        const QList<QStringList> mine = Rows(QStringLiteral("tblMine"));
+        const int registered = Count(QStringLiteral("SELECT count(*) FROM tblLinkedData"));
+        const int loaded = Count(QStringLiteral("SELECT count(*) FROM QX_DataOfLoadedExcelfiles"));
+        LinkedTableInput in = Input(QLatin1String(c.table), c.titles);
+        in.sheet.rows[3][1] = QStringLiteral("Konden") + QChar(0) + QStringLiteral("sator");
+        if (c.rebuilt)
+            boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning: There are differences"));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to save table.\r\nThe value \"Konden\\0sator\""));
+        const int before = boxes.Count();
+        EXPECT_FALSE(SaveSheetAsLinkedTable(in));
+        test::EndTheCommand();
+        EXPECT_EQ(boxes.Count() - before, 1 + (c.rebuilt ? 1 : 0));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem:"));
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("holds a NUL character, which the back end does not store")))
+            << boxes.Last().text.toStdString();
+        EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("Error "))) << boxes.Last().text.toStdString();
+        EXPECT_EQ(Objects(), objects);
+        EXPECT_EQ(Rows(QStringLiteral("tblMine")), mine);
+        QStringList columns;
+        ASSERT_TRUE(ColumnNames(backend.Db(), QStringLiteral("tblMine"), columns));
+        EXPECT_EQ(columns, (QStringList{"exID", "PartNo", "Value"}));
+        EXPECT_EQ(SchemaObjectType(backend.Db(), QStringLiteral("fresh")), QString());
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblLinkedData")), registered);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_DataOfLoadedExcelfiles")), loaded);
+    }
+}
+
 // Stored while another program writes to the back end, the sheet waits with the notice; cancelled
 // there, it stores nothing and says nothing more (the user knows: he cancelled).
 TEST_F(LinkedTableStoreTest, ASheetWhoseWaitIsCancelledStoresNothingAndShowsNoBox)

@@ -9,6 +9,7 @@
 #include "projects/DesignLoad.h"
 #include "projects/DesignStoreFixture.h"
 #include "projects/ProjectWindowFixture.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QApplication>
@@ -173,6 +174,33 @@ TEST_F(ProjectView, ADesignHandedInShowsItsFileAndCounts)
         QApplication::processEvents();
         EXPECT_TRUE(view.grab().save(QDir(folder).filePath(QStringLiteral("frmProject-handed-in.png"))));
     }
+}
+
+// While a question of the save waits, the status says that nothing is saved yet, whole.
+TEST_F(ProjectView, TheStatusUnderAQuestionOfTheSaveShowsWhole)
+{
+    OpenBoard();
+    frmProjectView view(form);
+    form->Show();
+    form->Form_Activate();
+    Child<QRadioButton>(view, "Option1")->click();
+    Child<QPushButton>(view, "cmdLoad")->click();
+    Child<QPushButton>(view, "cmdSaveToDB")->click();
+    ASSERT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    // Saved again: the question about the stored version, and the status under it.
+    QStringList problems;
+    QString shown;
+    QObject::connect(form, &Form::changed, &view, [&] {
+        if (form->lblStat != QLatin1String("Waiting for your answer: nothing is saved yet"))
+            return;
+        shown = Child<QLabel>(view, "lblStat")->text();
+        problems = test::LookAt(view, QStringLiteral("frmProject-waiting-answer"));
+    });
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Project exists."));
+    Child<QPushButton>(view, "cmdSaveToDB")->click();
+    EXPECT_EQ(shown, QStringLiteral("Waiting for your answer: nothing is saved yet"));
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(Child<QLabel>(view, "lblStat")->text(), QStringLiteral("Project not saved"));
 }
 
 TEST_F(ProjectView, ControlsStandAtTheirPlacesAndTheCloseBoxUnloads)

@@ -7,11 +7,13 @@
 #include "reports/ui/ReportWindowOpeners.h"
 #include "support/Paths.h"
 #include "support/TempBackend.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +87,25 @@ TEST_F(ReportWriterView, TheOpenerMakesTheWindowAndItsControlsFollowTheLogic)
     QPointer<frmReportWriter> guard(form);
     widget->close();
     EXPECT_FALSE(guard && guard->IsLoaded());
+}
+
+// The status of a run of three outputs, one of them not written, shows whole on a small screen.
+TEST_F(ReportWriterView, TheStatusOfARunWithAnOutputNotWrittenShowsWhole)
+{
+    auto* form = new frmReportWriter(Services{});
+    registry.Load(form);
+    frmReportWriterView view(form);
+    form->Show();
+    const QString folder = QStringLiteral("/home/engineer/Projects/DB2016/Reports/");
+    form->lblStat = QStringLiteral("Processed 3 of 3:\r\n") + folder + QStringLiteral("DB2016 Größe 板_B_Master List.txt (not written)\r\n")
+                  + folder + QStringLiteral("DB2016 Größe 板_B_V1_2.txt\r\n") + folder
+                  + QStringLiteral("DB2016 Größe 板_B_V3.txt (not written)");
+    emit form->changed();
+    auto* label = Child<QLabel>(view, "lblStat");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), form->lblStat);
+    EXPECT_EQ(test::LookAt(view, QStringLiteral("frmReportWriter-not-written")), QStringList());
+    registry.Unload(form);
 }
 
 TEST_F(ReportWriterView, EveryButtonOptionAndMenuEntryReachesItsOwnHandler)
