@@ -235,6 +235,15 @@ void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryNam
                    .arg(err.description));
 }
 
+QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows)
+{
+    QList<ExportedRow> exported;
+    exported.reserve(rows.size());
+    for (const WrittenPartType& row : rows)
+        exported << ExportedRow{row.rowId, row.ptypeName, row.libraryName, row.moment};
+    return StampExportedRows(exported);
+}
+
 namespace {
 
 // The libraries of a chunk's part types, each looked up once: the library, none when PADS lacks it

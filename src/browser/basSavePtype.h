@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -49,5 +50,19 @@ QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryN
 // is said in a box. Every write-back of part types into a library passes here: each library a
 // list's write above took its part types into, and the Aton update's.
 void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore);
+
+// A part type another write-back wrote into its PADS library: the back end's row exported (`rowId`)
+// under its name and library, and the moment (whole seconds) its library item was stamped with.
+struct WrittenPartType {
+    qint64 rowId = 0;
+    QString ptypeName;
+    QString libraryName;
+    QDateTime moment;
+};
+// Gives each row the moment its library item has, as the part types written above get theirs: in
+// one transaction under the part types' locks, a row only while it is still the part type exported,
+// and one box, after the transaction, for those not stamped and why. The places in `rows` of those
+// stamped; a library follows its file (FollowPartTypeLibraryWrite) only when all of its were.
+QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows);
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 
 #include "browser/basSavePtype.h"
+#include "common/Clock.h"
 #include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -17,6 +18,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 
 #include <optional>
 
@@ -72,9 +74,9 @@ bool IsReadInChunk(const AtonPartRec& part)
 // The records of the part types of `parts` at `places`, those read in a chunk (IsReadInChunk) by one
 // read, a chunk of part types per statement, so that on a server a library of many changed part
 // types waits on a few round trips and not on several per part type; the others are left empty
-// here. False with `err` when a read failed.
+// here; `rowIds` the row read of each (0 for none). False with `err` when a read failed.
 bool ReadChangedPartTypes(const QList<AtonPartRec>& parts, const QList<qsizetype>& places,
-                          QList<std::optional<PtypeItemRec>>& items, DbError* err)
+                          QList<std::optional<PtypeItemRec>>& items, QList<qint64>& rowIds, DbError* err)
 {
     QList<std::pair<QString, QString>> asked;
     QList<qsizetype> askedFor;
@@ -86,20 +88,23 @@ bool ReadChangedPartTypes(const QList<AtonPartRec>& parts, const QList<qsizetype
         }
     }
     items = QList<std::optional<PtypeItemRec>>(places.size());
+    rowIds = QList<qint64>(places.size(), 0);
     if (asked.isEmpty())
         return true;
     DbError failure;
     const QStringList columns = GetPtypeAttrColumns(&failure);
-    QList<qint64> rowIds;
+    QList<qint64> foundIds;
     QList<std::optional<PtypeItemRec>> found;
     if (!failure.IsSet())
-        found = GetPtypeItemsFromQX(asked, columns, rowIds, &failure);
+        found = GetPtypeItemsFromQX(asked, columns, foundIds, &failure);
     if (failure.IsSet()) {
         SetDbError(err, failure);
         return false;
     }
-    for (qsizetype a = 0; a < askedFor.size(); ++a)
+    for (qsizetype a = 0; a < askedFor.size(); ++a) {
         items[askedFor.at(a)] = found.at(a);
+        rowIds[askedFor.at(a)] = foundIds.at(a);
+    }
     return true;
 }
 
@@ -139,7 +144,9 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
 {
     if (imported)
         *imported = false;
-    const QDateTime moment = QDateTime::currentDateTime();
+    // One instant for the library items and their rows; PADS keeps whole seconds.
+    QDateTime moment = Now();
+    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
     const ProgressShown shown(progress);
 
     std::shared_ptr<ILogicApplication> logic;
@@ -176,11 +183,16 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             }
         };
         bool any = false;
+        // The rows of the part types in the file, to get the moment their items have; a part type
+        // read by itself has no row known, and its library keeps its own time.
+        QList<WrittenPartType> written;
+        bool eachRowKnown = true;
         for (qsizetype from = 0; from < places.size(); from += kRowsPerStatement) {
             const QList<qsizetype> chunk = places.mid(from, kRowsPerStatement);
             DbError err;
             QList<std::optional<PtypeItemRec>> items;
-            if (!ReadChangedPartTypes(parts, chunk, items, &err)) {
+            QList<qint64> rowIds;
+            if (!ReadChangedPartTypes(parts, chunk, items, rowIds, &err)) {
                 failure = FailureText(library, sourceFile, err.number, err.description);
                 return false;
             }
@@ -207,6 +219,10 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                 if (forLogic)
                     lines.append(QString());
                 any = true;
+                if (IsReadInChunk(part))
+                    written.append({rowIds.at(k), part.PtypeName, library, moment});
+                else
+                    eachRowKnown = false;
             }
         }
         showUpTo(parts.size());
@@ -241,8 +257,12 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             failure = FailureText(library, sourceFile, result.status.number, result.status.description);
             return false;
         }
-        // The library holds the back end's part types: Library sync does not show it as changed by this write.
-        FollowPartTypeLibraryWrite(*app, library, fileBefore);
+        // The library holds the back end's part types, their rows get the moment of their items, and
+        // when every one has it Library sync does not show the library as changed by this write. A
+        // row not stamped (its box says why) keeps the library's record: it shows as changed.
+        const QSet<qsizetype> stamped = StampWrittenPartTypes(written);
+        if (eachRowKnown && stamped.size() == written.size())
+            FollowPartTypeLibraryWrite(*app, library, fileBefore);
         if (imported)
             *imported = true;
         QFile::remove(temp);

@@ -554,5 +554,54 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
     }
 }
 
+// A server whose table of locks is full at the first record's write: the box says in words that
+// nothing was kept, and the back end holds nothing of the run, whichever write of the record the
+// server refuses (its main-table value, or its attribute row after it).
+TEST_F(AtonLibraryUpdateTest, AFullTableOfLocksAtTheFirstRecordSaysNothingWasKept)
+{
+    if (!CurrentBackEndOnServer())
+        GTEST_SKIP() << "a full table of locks is a server's";
+    const struct {
+        const char* what;
+        Refusal refusal;
+    } cases[] = {
+        {"its main-table value",
+         {QStringLiteral("refuse_locks"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), QStringLiteral("out of shared memory"),
+          QStringLiteral("Tolerance"), QStringLiteral("X"), QStringLiteral("53200"),
+          QStringLiteral("You might need to increase max_locks_per_transaction.")}},
+        {"its attribute row after its main-table value",
+         {QStringLiteral("refuse_locks"), QStringLiteral("INSERT"), QStringLiteral("QX_Attributes"), QStringLiteral("out of shared memory"),
+          QStringLiteral("AttributeValue"), QStringLiteral("f"), QStringLiteral("53200"),
+          QStringLiteral("You might need to increase max_locks_per_transaction.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = NULL WHERE QX_PTypeName = 'P1'")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
+        ASSERT_TRUE(AddRefusingTrigger(adoConn(), c.refusal));
+        const int boxesBefore = boxes.Count();
+        boxes.AnswerAll(MsgAnswer::OK);
+        DbError stopped;
+        const Outcome out = Run(true, true,
+                                {Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")),
+                                                             A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
+                                 Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("Y"))})},
+                                {QStringLiteral("Tolerance")}, &stopped);
+        ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
+        EXPECT_EQ(out.result, 0);
+        EXPECT_TRUE(stopped.IsSet());
+        ASSERT_EQ(boxes.Count() - boxesBefore, 1);
+        const QString text = boxes.Last().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The server of the back end has no room left for the locks of this write")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("nothing of it was kept"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("were stored and are kept"))) << text.toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("<null>"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")), QStringLiteral("0"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5%"));
+        EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+    }
+}
+
 } // namespace
 } // namespace korvane::test
