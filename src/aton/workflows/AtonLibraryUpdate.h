@@ -21,8 +21,8 @@ class IProgress;
 int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names);
 // Sets the part type's QX_Attributes row of that name ("." stored as "__"): the row spelt so, else
 // the first of that attribute in another spelling (AttrNameKey, on a server too), adding one when
-// there is none. False, without a message, on a failure.
-bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value);
+// there is none. False, without a message, on a failure, which `err` gets when given.
+bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value, DbError* err = nullptr);
 
 // Compares and (with `write`) updates; the number of differing parts (per record with `debug`,
 // per part-type name newly reported without it). `fields` is replaced by the records' attribute
