@@ -140,10 +140,19 @@ FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& s
 }
 
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
-                                    QString& failure, const QString& sourceFile, bool* imported, QStringList* notExported)
+                                    QString& failure, const QString& sourceFile, bool* imported, QStringList* notExported,
+                                    QList<std::pair<QString, QString>>* notWritten)
 {
     if (imported)
         *imported = false;
+    // The changed part types of the libraries from `from` on: the comparison wrote them into the
+    // back end, and no library took them.
+    const auto leftOut = [&](qsizetype from) {
+        for (qsizetype l = from; notWritten && l < libraries.size(); ++l)
+            for (const AtonPartRec& part : parts)
+                if (part.Changed && part.LibraryName == libraries.at(l))
+                    notWritten->append({part.PtypeName, part.LibraryName});
+    };
     // One instant for the library items and their rows; PADS keeps whole seconds.
     QDateTime moment = Now();
     moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
@@ -155,14 +164,17 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
     if (GetLogicApp(logic)) {
         app = logic.get();
     } else {
-        if (!IsLayoutRunning() || !GetLayoutAppObject(layout))
+        if (!IsLayoutRunning() || !GetLayoutAppObject(layout)) {
+            leftOut(0);
             return true;
+        }
         app = layout.get();
     }
     const bool forLogic = logic != nullptr;
     const QString temp = QDir(GetTempFolder()).filePath(kAtonPtypeExportName);
 
-    for (const QString& library : libraries) {
+    for (qsizetype at = 0; at < libraries.size(); ++at) {
+        const QString& library = libraries.at(at);
         QStringList lines{kFileHeader};
         if (progress) {
             progress->SetMax(static_cast<int>(parts.size()));
@@ -194,6 +206,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             QList<qint64> rowIds;
             if (!ReadChangedPartTypes(parts, chunk, items, rowIds, &err)) {
                 failure = FailureText(library, sourceFile, err.number, err.description);
+                leftOut(at);
                 return false;
             }
             for (qsizetype k = 0; k < chunk.size(); ++k) {
@@ -208,6 +221,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                 }
                 if (err.IsSet()) {
                     failure = FailureText(library, sourceFile, err.number, err.description);
+                    leftOut(at);
                     return false;
                 }
                 if (partLines.isEmpty()) {
@@ -232,6 +246,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         if (!DeleteFileIfExists(temp) || !WriteAnsiText(temp, text)) {
             failure = FailureText(library, sourceFile, 75, QStringLiteral("Path/File access error: ") + temp);
+            leftOut(at);
             return false;
         }
         if (GetDebugMode())
@@ -242,12 +257,14 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                        (forLogic ? QStringLiteral("' not available for Logic. Please check and retry.")
                                  : QStringLiteral("' not available for Layout. Please check and retry.")),
                    MsgButtons::OK, QStringLiteral("Library missing from Logic path..."));
+            leftOut(at);
             return false;
         }
         const auto collection = app->Libraries();
         const auto target = collection ? collection->Item(library) : nullptr;
         if (!target) {
             failure = FailureText(library, sourceFile, PadsStatus::NotFound, QStringLiteral("Library not found"));
+            leftOut(at);
             return false;
         }
         const QDateTime fileBefore = PartTypeLibraryFileTime(*app, library);
@@ -255,6 +272,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         if (!result.status.ok) {
             // A refused import leaves the library as it was: the file stays for a look.
             failure = FailureText(library, sourceFile, result.status.number, result.status.description);
+            leftOut(at);
             return false;
         }
         // The library holds the back end's part types, their rows get the moment of their items, and

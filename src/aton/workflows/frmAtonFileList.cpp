@@ -575,8 +575,12 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         QString failure;
                         bool imported = false;
                         QStringList notExported;
-                        if (!UpdatePadsLibraryFromParttypes(parts, libraryNames, &Prg, failure, path, &imported, &notExported)) {
-                            report << failure;
+                        QList<std::pair<QString, QString>> notWritten;
+                        if (!UpdatePadsLibraryFromParttypes(parts, libraryNames, &Prg, failure, path, &imported, &notExported,
+                                                            &notWritten)) {
+                            // A library PADS lacks has said so in its own box.
+                            if (!failure.isEmpty())
+                                report << failure;
                             SetUpdLibStat(QStringLiteral("Updating Parts to PADS failed for file \"") + name + QStringLiteral("."));
                             AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
                                               QStringLiteral(" to PADS library failed:") + failure);
@@ -595,6 +599,10 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         }
                         for (const QString& ptype : notExported)
                             report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
+                        // The back end holds these part types as updated; their PADS library does not.
+                        for (const auto& [ptype, library] : notWritten)
+                            report << QStringLiteral("In the back end only (not written to the PADS library ") + Quoted(library) +
+                                          QStringLiteral("): ") + ptype;
                         Prg.SetValue(0);
                     }
                 }

@@ -205,9 +205,16 @@ TEST_F(AtonPadsLibraryUpdateTest, WithNeitherRunningNothingIsDone)
 {
     QString failure;
     bool imported = true;
-    EXPECT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A")}, nullptr, failure, QString(), &imported));
+    QList<std::pair<QString, QString>> notWritten;
+    EXPECT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure, QString(),
+                                               &imported, nullptr, &notWritten));
     EXPECT_FALSE(imported);
     EXPECT_TRUE(failure.isEmpty());
+    // Every changed record of the libraries is in the back end only.
+    EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("74HC00"), QStringLiteral("A")},
+                                                              {QStringLiteral("CONN3"), QStringLiteral("A")},
+                                                              {QStringLiteral("GONE"), QStringLiteral("A")},
+                                                              {QStringLiteral("LED-RED"), QStringLiteral("B")}}));
 }
 
 TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLeavesTheFile)
@@ -223,8 +230,15 @@ TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLe
     ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B")}, nullptr, failure, QStringLiteral("lib.xml")));
     const QString file = LibraryFile(QStringLiteral("B"));
     QFile::setPermissions(file, QFile::ReadOwner);
-    EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B")}, nullptr, failure, QStringLiteral("lib.xml")));
+    // The changed records of the library refused and of those after it are the back end's only.
+    QList<std::pair<QString, QString>> notWritten;
+    EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B"), QStringLiteral("A")}, nullptr, failure,
+                                                QStringLiteral("lib.xml"), nullptr, nullptr, &notWritten));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("LED-RED"), QStringLiteral("B")},
+                                                              {QStringLiteral("74HC00"), QStringLiteral("A")},
+                                                              {QStringLiteral("CONN3"), QStringLiteral("A")},
+                                                              {QStringLiteral("GONE"), QStringLiteral("A")}}));
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Failed to update library \"B\" with data from file \"lib.xml\", error "))) << failure.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
 }
