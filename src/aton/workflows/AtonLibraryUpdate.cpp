@@ -655,6 +655,9 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
         // first failed write is the first one.
         if (!oneAtATime && !sent.alreadySaid)
             return ChunkEnd::WriteFailed;
+        // Nothing of the chunk is in the back end: none of its records is changed there.
+        for (qsizetype k = 0; k < done; ++k)
+            parts[places.at(k)].Changed = false;
         if (!stopped || sent.alreadySaid)
             failure = FromDb(sent);
         return ChunkEnd::Failed;
@@ -662,9 +665,12 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // A record that differed was written (at once, or with the chunk's writes just committed).
     for (qsizetype k = 0; k < done && !stored; ++k)
         stored = parts.at(places.at(k)).Changed;
-    // The record at which the run stops kept the writes it made before the one refused.
-    if (stopped && writes.wroteAtOnce && done > 0)
+    // The record at which the run stops kept the writes it made before the one refused: its part
+    // type is changed in the back end.
+    if (stopped && writes.wroteAtOnce && done > 0) {
         partlyStored = parts.at(places.at(done - 1)).PtypeName;
+        parts[places.at(done - 1)].Changed = true;
+    }
     return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
 }
 

@@ -37,6 +37,9 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
 // <description> in function UpdateDBbyAtonParts" and gives 0; records written before stay written.
 // A wait the user cancelled (or a lost connection) gives 0 without a box of its own. `stopped`,
 // when given, gets what stopped the run (`cancelled` for a Cancel), so that the caller can stop too.
+// After a stop with `write`, a record is marked Changed exactly when the back end holds a write of
+// it (a record whose writes before the refused one were kept too), so that the caller can bring
+// their PADS libraries in step.
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
                            IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
                            bool allFields, DbError* stopped = nullptr);

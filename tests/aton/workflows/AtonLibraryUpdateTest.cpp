@@ -569,18 +569,19 @@ TEST_F(AtonLibraryUpdateTest, AFullTableOfLocksAtTheFirstRecordSaysNothingOfReco
         Refusal refusal;
         QString kept;      // in the box
         QString tolerance; // of P1 afterwards
+        QStringList changed; // the records marked changed: those the back end holds a write of
     } cases[] = {
         {"its main-table value",
          {QStringLiteral("refuse_locks"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), QStringLiteral("out of shared memory"),
           QStringLiteral("Tolerance"), QStringLiteral("X"), state, hint},
          QStringLiteral("What the command was writing could not be written, and nothing of it was kept."),
-         QStringLiteral("<null>")},
+         QStringLiteral("<null>"), {QStringLiteral("-"), QStringLiteral("-")}},
         {"its attribute row after its main-table value",
          {QStringLiteral("refuse_locks"), QStringLiteral("INSERT"), QStringLiteral("QX_Attributes"), QStringLiteral("out of shared memory"),
           QStringLiteral("AttributeValue"), QStringLiteral("f"), state, hint},
          QStringLiteral("Of the part type 'P1', the first the update was writing, the values written before the one refused "
                         "were stored and are kept; its other values and the records after it were not written."),
-         QStringLiteral("X")},
+         QStringLiteral("X"), {QStringLiteral("P1"), QStringLiteral("-")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -606,6 +607,7 @@ TEST_F(AtonLibraryUpdateTest, AFullTableOfLocksAtTheFirstRecordSaysNothingOfReco
         EXPECT_FALSE(text.contains(QStringLiteral("The records the update had written before"))) << text.toStdString();
         EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), c.tolerance);
         EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")), QStringLiteral("0"));
+        EXPECT_EQ(out.changed, c.changed);
         EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5%"));
         EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
     }
