@@ -500,6 +500,17 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         return;
                     }
                     values = AtonPartsTextPage(trial, path);
+                    // The part-type file goes through the temporary folder: one that cannot take it
+                    // stops the update before the back end changes, so that a retry writes both.
+                    bool changes = false;
+                    for (const AtonPartRec& part : trial)
+                        changes = changes || part.Changed;
+                    if (const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
+                        changes && !DeleteFileIfExists(temp)) {
+                        stop(QStringLiteral("Cannot access temp file '") + temp + QStringLiteral("'. Please check and retry."),
+                             QStringLiteral("Temp file not available..."));
+                        return;
+                    }
                 }
                 // The records go into the back end only when its code page is the files' too. Every
                 // file of the run goes into the same back end: a refusal is said once, naming the

@@ -576,7 +576,9 @@ private:
     std::unique_ptr<FileModesObeyed> m_modes;
 };
 
-TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
+// A temporary folder that cannot take the part-type file stops the update before the back end
+// changes, so that the retry the box asks for writes both; the report says why.
+TEST_F(FileListTest, AnInaccessibleTempFileStopsTheUpdateBeforeTheBackEndChanges)
 {
     Build();
     StartLogicWithLibraryA();
@@ -596,11 +598,12 @@ TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
         window->cmdUpdate_Click();
         EXPECT_EQ(boxes.Last().title, QStringLiteral("Temp file not available..."));
         EXPECT_EQ(boxes.Pending(), 0);
-        // The back end was written for the first file before the stop, and the report says so.
-        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n"));
+        // Neither the back end nor the library was written, and the report says why.
+        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+        EXPECT_FALSE(LibraryA().contains(QStringLiteral("10n")));
         ASSERT_EQ(Reports().size(), 1);
         const QStringList lines = ReportLines(Reports().first());
-        EXPECT_TRUE(lines.contains(QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":")));
         EXPECT_EQ(lines.last(), text);
         EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib2.xml")));
         QDateTime stored;
