@@ -382,6 +382,19 @@ void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fil
     FollowLibraryFile(libraryName, fileBefore, [&] { return fileAfter; });
 }
 
+QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizetype notSent, bool* refused)
+{
+    QList<ExportedRow> exported;
+    exported.reserve(rows.size());
+    for (const WrittenPartType& row : rows)
+        exported << ExportedRow{row.rowId, row.ptypeName, row.libraryName, row.moment};
+    bool wasRefused = false;
+    const QSet<qsizetype> stamped = StampExportedRows(exported, notSent, wasRefused);
+    if (refused)
+        *refused = wasRefused;
+    return stamped;
+}
+
 namespace {
 
 // The libraries of a chunk's part types, each looked up once: the library, none when PADS lacks it

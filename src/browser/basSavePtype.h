@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -79,5 +80,23 @@ void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryNam
 // The same with the file's time `fileAfter` taken right after the write (a change saved in PADS
 // since is then not taken for the program's own).
 void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter);
+
+// A part type another write-back wrote into its PADS library: the back end's row exported (`rowId`)
+// under its name and library, and the moment (whole seconds) its library item was stamped with.
+struct WrittenPartType {
+    qint64 rowId = 0;
+    QString ptypeName;
+    QString libraryName;
+    QDateTime moment;
+};
+// Gives each row the moment its library item has, as the part types written above get theirs: in
+// one transaction under the part types' locks, a row only while it is still the part type exported,
+// and one box, after the transaction, for those not stamped and why. The places in `rows` of those
+// stamped; a library follows its file (FollowPartTypeLibraryWrite) only when all of its were.
+// `refused` is set when the back end refused the stamps (nothing of them stored): the caller then
+// sends nothing more to PADS, and the box says that the `notSent` part types after them were not
+// written.
+QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizetype notSent = 0,
+                                      bool* refused = nullptr);
 
 } // namespace korvane

@@ -27,7 +27,6 @@ namespace korvane {
 
 namespace {
 
-QString Stored(const QString& name) { return QString(name).replace(QLatin1Char('.'), QStringLiteral("__")); }
 QString Dotted(const QString& name) { return QString(name).replace(QStringLiteral("__"), QStringLiteral(".")); }
 
 QString OldLine(const QString& ptype, const QString& name, const QString& old, const QString& value)
@@ -186,6 +185,9 @@ public:
     QString ptypeName; // carried from record to record, as a part type without a name keeps the one before
     QSet<QString> reported; // the lines of `report`, so that a line is added once without a search of the list
     bool stored = false;    // a transaction of the run's writes was committed
+    // The part type of the record at whose write the run stopped, when that record's writes before
+    // the one refused were committed (a record written again one at a time); empty otherwise.
+    QString partlyStored;
 
     // Compares every record; false with `failure` (told by the caller) at the first failure.
     bool Run(QList<AtonPartRec>& parts, Failure& failure);
@@ -219,6 +221,7 @@ private:
         QList<bool> mainUsed;            // per main column: some part type's value is written
         QVariantList attrs;              // QX_ID, stored name, value
         bool any = false;
+        bool wroteAtOnce = false;        // `oneAtATime`: a write of the record in hand was made
 
         void SetMain(qint64 id, int column, const QVariant& value)
         {
@@ -426,6 +429,7 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
                 if (writes.oneAtATime) {
                     if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, writes.scope, failure))
                         return false;
+                    writes.wroteAtOnce = true;
                 } else {
                     QVariant bound;
                     if (!MainColumnValue(mainColumns.at(c), numberColumns.at(c), a.Value, bound, failure))
@@ -444,10 +448,14 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
     if (ptypeId != 0) {
         // The row of the attribute is found by the back end (by its stored name, as it compares
         // names); a missing one is added.
+        DbError attrErr;
         const auto setAttr = [&](const NameValueRec& a) {
-            if (writes.oneAtATime)
-                return SetPtypeAttrValue(ptypeId, a.Name, a.Value);
-            writes.attrs << ptypeId << Stored(a.Name) << ListText(a.Value);
+            if (writes.oneAtATime) {
+                const bool set = SetPtypeAttrValue(ptypeId, a.Name, a.Value, &attrErr);
+                writes.wroteAtOnce = writes.wroteAtOnce || set;
+                return set;
+            }
+            writes.attrs << ptypeId << EncodeAttrName(a.Name) << ListText(a.Value);
             writes.any = true;
             return true;
         };
@@ -459,7 +467,8 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
             if (!attrs.anyRow) {
                 differs = true;
                 if (write && !setAttr(a)) {
-                    failure = {5, QStringLiteral("Failed to add attribute ") + a.Name};
+                    // A refusal in words of its own (a server out of room for its locks) is said so.
+                    failure = attrErr.whole ? FromDb(attrErr) : Failure{5, QStringLiteral("Failed to add attribute ") + a.Name};
                     return false;
                 }
                 if (debug)
@@ -645,6 +654,9 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
         // first failed write is the first one.
         if (!oneAtATime && !sent.alreadySaid)
             return ChunkEnd::WriteFailed;
+        // Nothing of the chunk is in the back end: none of its records is changed there.
+        for (qsizetype k = 0; k < done; ++k)
+            parts[places.at(k)].Changed = false;
         if (!stopped || sent.alreadySaid)
             failure = FromDb(sent);
         return ChunkEnd::Failed;
@@ -652,6 +664,12 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // A record that differed was written (at once, or with the chunk's writes just committed).
     for (qsizetype k = 0; k < done && !stored; ++k)
         stored = parts.at(places.at(k)).Changed;
+    // The record at which the run stops kept the writes it made before the one refused: its part
+    // type is changed in the back end.
+    if (stopped && writes.wroteAtOnce && done > 0) {
+        partlyStored = parts.at(places.at(done - 1)).PtypeName;
+        parts[places.at(done - 1)].Changed = true;
+    }
     return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
 }
 
@@ -714,43 +732,6 @@ int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names)
     return static_cast<int>(out.size()) - 1;
 }
 
-bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value)
-{
-    // The look-up and the write are one transaction (a savepoint inside the caller's), so that
-    // two users adding the same attribute at once do not add two rows, and a failure leaves the
-    // caller's transaction usable.
-    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(ptypeId));
-    if (!tx.IsActive())
-        return false;
-    // Through the statement layer, so that a refused write is rolled back to its savepoint at once
-    // and its statements let go of cleanly on a server.
-    // The row spelt as the stored name, else the first of that attribute in another spelling, as
-    // the comparison finds it.
-    QSqlQuery q(adoConn());
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :pt AND ")
-                      + SameNameEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":name"))
-                      + QStringLiteral(" ORDER BY CASE WHEN ")
-                      + CaseExactEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":spelt"))
-                      + QStringLiteral(" THEN 0 ELSE 1 END, ID LIMIT 1"),
-                  {{QStringLiteral(":pt"), ptypeId}, {QStringLiteral(":name"), Stored(name)},
-                   {QStringLiteral(":spelt"), Stored(name)}}))
-        return false;
-    if (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        q.finish();
-        return RunStatement(adoConn(), QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :value WHERE ID = :id"),
-                            {{QStringLiteral(":value"), value}, {QStringLiteral(":id"), id}})
-               && tx.Commit();
-    }
-    q.finish();
-    return RunStatement(adoConn(),
-                        QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                       "VALUES (:pt, :name, :value)"),
-                        {{QStringLiteral(":pt"), ptypeId}, {QStringLiteral(":name"), Stored(name)}, {QStringLiteral(":value"), value}})
-           && tx.Commit();
-}
-
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
                            IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
                            bool allFields, DbError* stopped)
@@ -808,11 +789,18 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
 
     Failure failure;
     if (!run.Run(parts, failure)) {
-        // The records written before are stored: a server out of room for its locks says so.
+        // What was stored before: a server out of room for its locks says so. At the first record
+        // it says that nothing was kept, or what of that record's part type was.
         if (run.stored && IsOutOfLockSpace(failure))
             failure.description = OutOfLockSpaceText(
                 QStringLiteral("The records the update had written before were stored and are kept; the ones it was "
                                "writing and those after them were not written."));
+        else if (!run.partlyStored.isEmpty() && IsOutOfLockSpace(failure))
+            failure.description = OutOfLockSpaceText(
+                QStringLiteral("Of the part type '%1', the first the update was writing, the values written before "
+                               "the one refused were stored and are kept; its other values and the records after it "
+                               "were not written.")
+                    .arg(run.partlyStored));
         return fail(failure);
     }
     return run.result;

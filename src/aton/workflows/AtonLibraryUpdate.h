@@ -21,8 +21,8 @@ class IProgress;
 int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names);
 // Sets the part type's QX_Attributes row of that name ("." stored as "__"): the row spelt so, else
 // the first of that attribute in another spelling (AttrNameKey, on a server too), adding one when
-// there is none. False, without a message, on a failure.
-bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value);
+// there is none. False, without a message, on a failure, which `err` gets when given.
+bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value, DbError* err = nullptr);
 
 // Compares and (with `write`) updates; the number of differing parts (per record with `debug`,
 // per part-type name newly reported without it). `fields` is replaced by the records' attribute
@@ -37,6 +37,9 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
 // <description> in function UpdateDBbyAtonParts" and gives 0; records written before stay written.
 // A wait the user cancelled (or a lost connection) gives 0 without a box of its own. `stopped`,
 // when given, gets what stopped the run (`cancelled` for a Cancel), so that the caller can stop too.
+// After a stop with `write`, a record is marked Changed exactly when the back end holds a write of
+// it (a record whose writes before the refused one were kept too), so that the caller can bring
+// their PADS libraries in step.
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
                            IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
                            bool allFields, DbError* stopped = nullptr);

@@ -1,6 +1,7 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 
 #include "browser/basSavePtype.h"
+#include "common/Clock.h"
 #include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -17,6 +18,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 
 #include <optional>
 
@@ -72,9 +74,9 @@ bool IsReadInChunk(const AtonPartRec& part)
 // The records of the part types of `parts` at `places`, those read in a chunk (IsReadInChunk) by one
 // read, a chunk of part types per statement, so that on a server a library of many changed part
 // types waits on a few round trips and not on several per part type; the others are left empty
-// here. False with `err` when a read failed.
+// here; `rowIds` the row read of each (0 for none). False with `err` when a read failed.
 bool ReadChangedPartTypes(const QList<AtonPartRec>& parts, const QList<qsizetype>& places,
-                          QList<std::optional<PtypeItemRec>>& items, DbError* err)
+                          QList<std::optional<PtypeItemRec>>& items, QList<qint64>& rowIds, DbError* err)
 {
     QList<std::pair<QString, QString>> asked;
     QList<qsizetype> askedFor;
@@ -86,20 +88,23 @@ bool ReadChangedPartTypes(const QList<AtonPartRec>& parts, const QList<qsizetype
         }
     }
     items = QList<std::optional<PtypeItemRec>>(places.size());
+    rowIds = QList<qint64>(places.size(), 0);
     if (asked.isEmpty())
         return true;
     DbError failure;
     const QStringList columns = GetPtypeAttrColumns(&failure);
-    QList<qint64> rowIds;
+    QList<qint64> foundIds;
     QList<std::optional<PtypeItemRec>> found;
     if (!failure.IsSet())
-        found = GetPtypeItemsFromQX(asked, columns, rowIds, &failure);
+        found = GetPtypeItemsFromQX(asked, columns, foundIds, &failure);
     if (failure.IsSet()) {
         SetDbError(err, failure);
         return false;
     }
-    for (qsizetype a = 0; a < askedFor.size(); ++a)
+    for (qsizetype a = 0; a < askedFor.size(); ++a) {
         items[askedFor.at(a)] = found.at(a);
+        rowIds[askedFor.at(a)] = foundIds.at(a);
+    }
     return true;
 }
 
@@ -135,11 +140,22 @@ FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& s
 }
 
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
-                                    QString& failure, const QString& sourceFile, bool* imported, QStringList* notExported)
+                                    QString& failure, const QString& sourceFile, bool* imported, QStringList* notExported,
+                                    QList<std::pair<QString, QString>>* notWritten)
 {
     if (imported)
         *imported = false;
-    const QDateTime moment = QDateTime::currentDateTime();
+    // The changed part types of the libraries from `from` on: the comparison wrote them into the
+    // back end, and no library took them.
+    const auto leftOut = [&](qsizetype from) {
+        for (qsizetype l = from; notWritten && l < libraries.size(); ++l)
+            for (const AtonPartRec& part : parts)
+                if (part.Changed && part.LibraryName == libraries.at(l))
+                    notWritten->append({part.PtypeName, part.LibraryName});
+    };
+    // One instant for the library items and their rows; PADS keeps whole seconds.
+    QDateTime moment = Now();
+    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
     const ProgressShown shown(progress);
 
     std::shared_ptr<ILogicApplication> logic;
@@ -148,14 +164,17 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
     if (GetLogicApp(logic)) {
         app = logic.get();
     } else {
-        if (!IsLayoutRunning() || !GetLayoutAppObject(layout))
+        if (!IsLayoutRunning() || !GetLayoutAppObject(layout)) {
+            leftOut(0);
             return true;
+        }
         app = layout.get();
     }
     const bool forLogic = logic != nullptr;
     const QString temp = QDir(GetTempFolder()).filePath(kAtonPtypeExportName);
 
-    for (const QString& library : libraries) {
+    for (qsizetype at = 0; at < libraries.size(); ++at) {
+        const QString& library = libraries.at(at);
         QStringList lines{kFileHeader};
         if (progress) {
             progress->SetMax(static_cast<int>(parts.size()));
@@ -176,12 +195,18 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             }
         };
         bool any = false;
+        // The rows of the part types in the file, to get the moment their items have; a part type
+        // read by itself has no row known, and its library keeps its own time.
+        QList<WrittenPartType> written;
+        bool eachRowKnown = true;
         for (qsizetype from = 0; from < places.size(); from += kRowsPerStatement) {
             const QList<qsizetype> chunk = places.mid(from, kRowsPerStatement);
             DbError err;
             QList<std::optional<PtypeItemRec>> items;
-            if (!ReadChangedPartTypes(parts, chunk, items, &err)) {
+            QList<qint64> rowIds;
+            if (!ReadChangedPartTypes(parts, chunk, items, rowIds, &err)) {
                 failure = FailureText(library, sourceFile, err.number, err.description);
+                leftOut(at);
                 return false;
             }
             for (qsizetype k = 0; k < chunk.size(); ++k) {
@@ -196,6 +221,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                 }
                 if (err.IsSet()) {
                     failure = FailureText(library, sourceFile, err.number, err.description);
+                    leftOut(at);
                     return false;
                 }
                 if (partLines.isEmpty()) {
@@ -207,6 +233,10 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                 if (forLogic)
                     lines.append(QString());
                 any = true;
+                if (IsReadInChunk(part))
+                    written.append({rowIds.at(k), part.PtypeName, library, moment});
+                else
+                    eachRowKnown = false;
             }
         }
         showUpTo(parts.size());
@@ -216,6 +246,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         if (!DeleteFileIfExists(temp) || !WriteAnsiText(temp, text)) {
             failure = FailureText(library, sourceFile, 75, QStringLiteral("Path/File access error: ") + temp);
+            leftOut(at);
             return false;
         }
         if (GetDebugMode())
@@ -226,12 +257,14 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                        (forLogic ? QStringLiteral("' not available for Logic. Please check and retry.")
                                  : QStringLiteral("' not available for Layout. Please check and retry.")),
                    MsgButtons::OK, QStringLiteral("Library missing from Logic path..."));
+            leftOut(at);
             return false;
         }
         const auto collection = app->Libraries();
         const auto target = collection ? collection->Item(library) : nullptr;
         if (!target) {
             failure = FailureText(library, sourceFile, PadsStatus::NotFound, QStringLiteral("Library not found"));
+            leftOut(at);
             return false;
         }
         const QDateTime fileBefore = PartTypeLibraryFileTime(*app, library);
@@ -239,13 +272,36 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         if (!result.status.ok) {
             // A refused import leaves the library as it was: the file stays for a look.
             failure = FailureText(library, sourceFile, result.status.number, result.status.description);
+            leftOut(at);
             return false;
         }
-        // The library holds the back end's part types: Library sync does not show it as changed by this write.
-        FollowPartTypeLibraryWrite(*app, library, fileBefore);
+        // The file's time as this import left it: a change saved in PADS while the stamps below wait
+        // for another user's write is not taken for this one.
+        const QDateTime fileAfter = PartTypeLibraryFileTime(*app, library);
         if (imported)
             *imported = true;
         QFile::remove(temp);
+        // The library holds the back end's part types, their rows get the moment of their items, and
+        // when every one has it Library sync does not show the library as changed by this write. A
+        // row not stamped (its box says why) keeps the library's record: it shows as changed. Stamps
+        // the back end refused (its one box says so) end the write: no later library is sent to PADS.
+        qsizetype after = 0;
+        for (qsizetype l = at + 1; l < libraries.size(); ++l)
+            for (const AtonPartRec& part : parts)
+                if (part.Changed && part.LibraryName == libraries.at(l))
+                    ++after;
+        bool refused = false;
+        const QSet<qsizetype> stamped = StampWrittenPartTypes(written, after, &refused);
+        if (eachRowKnown && stamped.size() == written.size())
+            FollowPartTypeLibraryWrite(library, fileBefore, fileAfter);
+        if (refused) {
+            leftOut(at + 1);
+            failure = QStringLiteral("The PADS library \"") + library + QStringLiteral("\" took the part types of file \"") +
+                      sourceFile +
+                      QStringLiteral("\", but the back end refused their time stamps (Library sync shows it as changed); "
+                                     "the libraries after it were not written.");
+            return false;
+        }
     }
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace korvane {
 
 class IProgress;
@@ -29,9 +31,13 @@ FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& s
 // box for a library the application lacks (the failure text unchanged), or with `failure` set to
 // "Failed to update library "<L>" with data from file "<source>", error <n> <description>" when an
 // export or an import fails; the temporary file stays. Changed part types that the export does not
-// find are left out of the file and listed in *notExported.
+// find are left out of the file and listed in *notExported. The changed records that no library
+// took (those of the library that failed and of the libraries after it, or all of them when no
+// PADS application runs: the comparison wrote them into the back end alone) are listed in
+// *notWritten (part type, library), in the order of the libraries and the records.
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
                                     QString& failure, const QString& sourceFile, bool* imported = nullptr,
-                                    QStringList* notExported = nullptr);
+                                    QStringList* notExported = nullptr,
+                                    QList<std::pair<QString, QString>>* notWritten = nullptr);
 
 } // namespace korvane

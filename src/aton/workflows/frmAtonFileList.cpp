@@ -516,6 +516,17 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         return;
                     }
                     values = AtonPartsTextPage(trial, path);
+                    // The part-type file goes through the temporary folder: one that cannot take it
+                    // stops the update before the back end changes, so that a retry writes both.
+                    bool changes = false;
+                    for (const AtonPartRec& part : trial)
+                        changes = changes || part.Changed;
+                    if (const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
+                        changes && !DeleteFileIfExists(temp)) {
+                        stop(QStringLiteral("Cannot access temp file '") + temp + QStringLiteral("'. Please check and retry."),
+                             QStringLiteral("Temp file not available..."));
+                        return;
+                    }
                 }
                 // The records go into the back end only when its code page is the files' too. Every
                 // file of the run goes into the same back end: a refusal is said once, naming the
@@ -535,17 +546,86 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     return;
                 }
                 const FileTextScope fileText(values);
+                // The changed part types of the file into their PADS libraries (4.11): false when the run
+                // stops there, its box shown and the report written.
+                const auto updatePads = [&]() {
+                    if (libraryNames.isEmpty()) {
+                        stop(QStringLiteral("Library name list empty for file ") + Quoted(name) + QStringLiteral("."),
+                             QStringLiteral("Problem:"));
+                        return false;
+                    }
+                    const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
+                    if (!DeleteFileIfExists(temp)) {
+                        stop(QStringLiteral("Cannot access temp file '") + temp + QStringLiteral("'. Please check and retry."),
+                             QStringLiteral("Temp file not available..."));
+                        return false;
+                    }
+                    SetUpdLibStat(QStringLiteral("Updating Parts to DB..."));
+                    AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton' about to Update parts from file ") + Quoted(path) +
+                                      QStringLiteral(" to PADS library. Time: ") + SecondsSinceMark());
+                    QString failure;
+                    bool imported = false;
+                    QStringList notExported;
+                    QList<std::pair<QString, QString>> notWritten;
+                    if (!UpdatePadsLibraryFromParttypes(parts, libraryNames, &Prg, failure, path, &imported, &notExported,
+                                                        &notWritten)) {
+                        // A library PADS lacks has said so in its own box.
+                        if (!failure.isEmpty())
+                            report << failure;
+                        SetUpdLibStat(QStringLiteral("Updating Parts to PADS failed for file \"") + name + QStringLiteral("."));
+                        AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
+                                          QStringLiteral(" to PADS library failed:") + failure);
+                    } else if (!imported) {
+                        const QString text = QStringLiteral("PADS libraries not updated for file ") + Quoted(name) +
+                                             QStringLiteral(": no PADS session running.");
+                        report << text;
+                        SetUpdLibStat(text);
+                    } else {
+                        const QString text =
+                            QStringLiteral("Updating Parts to PADS lib completed for file ") + Quoted(name) + QStringLiteral(".");
+                        report << text;
+                        SetUpdLibStat(text);
+                        AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
+                                          QStringLiteral(" to PADS library completed. Time: ") + SecondsSinceMark());
+                    }
+                    for (const QString& ptype : notExported)
+                        report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
+                    // The back end holds these part types as updated; their PADS library does not.
+                    for (const auto& [ptype, library] : notWritten)
+                        report << QStringLiteral("In the back end only (not written to the PADS library ") + Quoted(library) +
+                                      QStringLiteral("): ") + ptype;
+                    Prg.SetValue(0);
+                    return true;
+                };
                 DbError stoppedBy;
                 const qint32 differing = UpdateDBbyAtonParts(kItemCode, parts, compareFields, differences, &Prg, matchCount,
                                                              blnUpdatePADSlib, blnDebug, matching, allFields, &stoppedBy);
-                // The user cancelled a wait for another user's write, or the connection was lost (said
-                // in its own box): the run ends here, with no box of its own and no later file.
-                if (stoppedBy.Kind() == DbFailureKind::CancelledWait || stoppedBy.Kind() == DbFailureKind::Loss) {
+                // The back end refused a write (said in its box), the user cancelled a wait for another
+                // user's write, or the connection was lost (said in its own box): the run ends here,
+                // with no box of its own and no later file. The records stored before the stop go into
+                // their PADS libraries too, so that the two agree (but after a lost connection, when
+                // the back end cannot be read, and the report names them).
+                if (stoppedBy.IsSet()) {
+                    bool stored = false;
+                    for (const AtonPartRec& part : parts)
+                        stored = stored || part.Changed;
+                    if (blnUpdatePADSlib && stored) {
+                        if (stoppedBy.Kind() == DbFailureKind::Loss) {
+                            for (const AtonPartRec& part : parts)
+                                if (part.Changed)
+                                    report << QStringLiteral("In the back end only (not written to the PADS library ") +
+                                                  Quoted(part.LibraryName) + QStringLiteral("): ") + part.PtypeName;
+                        } else if (!updatePads()) {
+                            return;
+                        }
+                    }
                     const QString text =
                         QStringLiteral("Update stopped for file ") + Quoted(name) +
                         (stoppedBy.Kind() == DbFailureKind::CancelledWait
                              ? QStringLiteral(": the wait for another user's write was cancelled.")
-                             : QStringLiteral(": the connection to the back end was lost.")) +
+                         : stoppedBy.Kind() == DbFailureKind::Loss
+                             ? QStringLiteral(": the connection to the back end was lost.")
+                             : QStringLiteral(": the back end refused a write.")) +
                         QStringLiteral(" Parts updated before stay updated; the files after it were not processed.");
                     SetUpdLibStat(text);
                     report << text;
@@ -574,44 +654,8 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         Prg.SetVisible(false);
                         SetUpdLibStat(QStringLiteral("Update skipped because no differences found for file \"") + name +
                                       QStringLiteral("."));
-                    } else if (libraryNames.isEmpty()) {
-                        stop(QStringLiteral("Library name list empty for file ") + Quoted(name) + QStringLiteral("."),
-                             QStringLiteral("Problem:"));
+                    } else if (!updatePads()) {
                         return;
-                    } else {
-                        const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
-                        if (!DeleteFileIfExists(temp)) {
-                            stop(QStringLiteral("Cannot access temp file '") + temp + QStringLiteral("'. Please check and retry."),
-                                 QStringLiteral("Temp file not available..."));
-                            return;
-                        }
-                        SetUpdLibStat(QStringLiteral("Updating Parts to DB..."));
-                        AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton' about to Update parts from file ") + Quoted(path) +
-                                          QStringLiteral(" to PADS library. Time: ") + SecondsSinceMark());
-                        QString failure;
-                        bool imported = false;
-                        QStringList notExported;
-                        if (!UpdatePadsLibraryFromParttypes(parts, libraryNames, &Prg, failure, path, &imported, &notExported)) {
-                            report << failure;
-                            SetUpdLibStat(QStringLiteral("Updating Parts to PADS failed for file \"") + name + QStringLiteral("."));
-                            AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
-                                              QStringLiteral(" to PADS library failed:") + failure);
-                        } else if (!imported) {
-                            const QString text = QStringLiteral("PADS libraries not updated for file ") + Quoted(name) +
-                                                 QStringLiteral(": no PADS session running.");
-                            report << text;
-                            SetUpdLibStat(text);
-                        } else {
-                            const QString text =
-                                QStringLiteral("Updating Parts to PADS lib completed for file ") + Quoted(name) + QStringLiteral(".");
-                            report << text;
-                            SetUpdLibStat(text);
-                            AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
-                                              QStringLiteral(" to PADS library completed. Time: ") + SecondsSinceMark());
-                        }
-                        for (const QString& ptype : notExported)
-                            report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
-                        Prg.SetValue(0);
                     }
                 }
             }

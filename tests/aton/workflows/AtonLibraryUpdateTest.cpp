@@ -554,5 +554,64 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
     }
 }
 
+// A server whose table of locks is full at the first record's write: the box says in words what
+// was kept, never that records before it were: nothing when its first write is refused; when a
+// later write of the record is, the values of its part type written before, as a record written
+// one write at a time keeps them.
+TEST_F(AtonLibraryUpdateTest, AFullTableOfLocksAtTheFirstRecordSaysNothingOfRecordsBeforeItWasKept)
+{
+    if (!CurrentBackEndOnServer())
+        GTEST_SKIP() << "a full table of locks is a server's";
+    const QString state = QStringLiteral("53200");
+    const QString hint = QStringLiteral("You might need to increase max_locks_per_transaction.");
+    const struct {
+        const char* what;
+        Refusal refusal;
+        QString kept;      // in the box
+        QString tolerance; // of P1 afterwards
+        QStringList changed; // the records marked changed: those the back end holds a write of
+    } cases[] = {
+        {"its main-table value",
+         {QStringLiteral("refuse_locks"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"), QStringLiteral("out of shared memory"),
+          QStringLiteral("Tolerance"), QStringLiteral("X"), state, hint},
+         QStringLiteral("What the command was writing could not be written, and nothing of it was kept."),
+         QStringLiteral("<null>"), {QStringLiteral("-"), QStringLiteral("-")}},
+        {"its attribute row after its main-table value",
+         {QStringLiteral("refuse_locks"), QStringLiteral("INSERT"), QStringLiteral("QX_Attributes"), QStringLiteral("out of shared memory"),
+          QStringLiteral("AttributeValue"), QStringLiteral("f"), state, hint},
+         QStringLiteral("Of the part type 'P1', the first the update was writing, the values written before the one refused "
+                        "were stored and are kept; its other values and the records after it were not written."),
+         QStringLiteral("X"), {QStringLiteral("P1"), QStringLiteral("-")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = NULL WHERE QX_PTypeName = 'P1'")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
+        ASSERT_TRUE(AddRefusingTrigger(adoConn(), c.refusal));
+        const int boxesBefore = boxes.Count();
+        boxes.AnswerAll(MsgAnswer::OK);
+        DbError stopped;
+        const Outcome out = Run(true, true,
+                                {Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")),
+                                                             A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
+                                 Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("Y"))})},
+                                {QStringLiteral("Tolerance")}, &stopped);
+        ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
+        EXPECT_EQ(out.result, 0);
+        EXPECT_TRUE(stopped.IsSet());
+        ASSERT_EQ(boxes.Count() - boxesBefore, 1);
+        const QString text = boxes.Last().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The server of the back end has no room left for the locks of this write")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.kept)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("The records the update had written before"))) << text.toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), c.tolerance);
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")), QStringLiteral("0"));
+        EXPECT_EQ(out.changed, c.changed);
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5%"));
+        EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+    }
+}
+
 } // namespace
 } // namespace korvane::test

@@ -4,21 +4,25 @@
 
 #include "../broker/QtPrinters.h"
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
+#include "common/Clock.h"
 #include "common/Folders.h"
 #include "common/RegistrySettings.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/StoredDates.h"
 #include "database/ColumnLists.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
 #include "library/formats/PtypeExport.h"
+#include "library/manage/ItemTimeStamps.h"
 #include "library/manage/LibCompare.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimLibCommand.h"
 #include "support/PartTypeLibraryText.h"
+#include "support/RefusingTrigger.h"
 #include "support/Paths.h"
 #include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
@@ -201,9 +205,16 @@ TEST_F(AtonPadsLibraryUpdateTest, WithNeitherRunningNothingIsDone)
 {
     QString failure;
     bool imported = true;
-    EXPECT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A")}, nullptr, failure, QString(), &imported));
+    QList<std::pair<QString, QString>> notWritten;
+    EXPECT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure, QString(),
+                                               &imported, nullptr, &notWritten));
     EXPECT_FALSE(imported);
     EXPECT_TRUE(failure.isEmpty());
+    // Every changed record of the libraries is in the back end only.
+    EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("74HC00"), QStringLiteral("A")},
+                                                              {QStringLiteral("CONN3"), QStringLiteral("A")},
+                                                              {QStringLiteral("GONE"), QStringLiteral("A")},
+                                                              {QStringLiteral("LED-RED"), QStringLiteral("B")}}));
 }
 
 TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLeavesTheFile)
@@ -219,8 +230,15 @@ TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLe
     ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B")}, nullptr, failure, QStringLiteral("lib.xml")));
     const QString file = LibraryFile(QStringLiteral("B"));
     QFile::setPermissions(file, QFile::ReadOwner);
-    EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B")}, nullptr, failure, QStringLiteral("lib.xml")));
+    // The changed records of the library refused and of those after it are the back end's only.
+    QList<std::pair<QString, QString>> notWritten;
+    EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B"), QStringLiteral("A")}, nullptr, failure,
+                                                QStringLiteral("lib.xml"), nullptr, nullptr, &notWritten));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("LED-RED"), QStringLiteral("B")},
+                                                              {QStringLiteral("74HC00"), QStringLiteral("A")},
+                                                              {QStringLiteral("CONN3"), QStringLiteral("A")},
+                                                              {QStringLiteral("GONE"), QStringLiteral("A")}}));
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Failed to update library \"B\" with data from file \"lib.xml\", error "))) << failure.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
 }
@@ -256,6 +274,135 @@ TEST_F(AtonPadsLibraryUpdateTest, ALibraryInStepWithItsLoadIsNotChangedByTheUpda
     EXPECT_EQ(changed, QStringList{QStringLiteral("B")});
     EXPECT_NE(QFileInfo(LibraryFile(QStringLiteral("A"))).lastModified().toSecsSinceEpoch(), loaded.toSecsSinceEpoch())
         << "the library was written";
+}
+
+// The part types the update writes into a library get one moment there and in their rows, so that
+// Library sync finds none of them changed; the library's own time follows its file only when every
+// part type written has its row's moment. A row the back end refuses to stamp (on a server too for
+// a full table of locks) is said in one box, keeps its time, and its library keeps its record: it
+// shows as changed, while the other library is in step.
+TEST_F(AtonPadsLibraryUpdateTest, ThePartTypesWrittenAndTheirRowsGetOneMomentAndLibrarySyncSeesNothingChanged)
+{
+    Start(PadsApp::Logic, {QStringLiteral("A"), QStringLiteral("B")});
+    const QDateTime loaded(QDate(2024, 5, 1), QTime(12, 0, 0));
+    const QString exportFile = dir.filePath(QStringLiteral("$$$korvanetmp.p"));
+    const struct {
+        const char* what;
+        bool refuse;
+        QString serverState; // the server's own refusal stood for (on a server only)
+        QString serverHint;
+        QString why;         // in the box, for the rows not stamped
+    } cases[] = {
+        {"every row stamped", false, {}, {}, {}},
+        {"a row whose stamp the back end refuses", true, {}, {}, QStringLiteral("the stamp is refused")},
+        {"a row whose stamp a server out of lock space refuses", true, QStringLiteral("53200"),
+         QStringLiteral("You might need to increase max_locks_per_transaction."),
+         QStringLiteral("The server of the back end has no room left for the locks of this write")},
+    };
+    const struct {
+        const char* library;
+        const char* ptype;
+    } written[] = {{"A", "74HC00"}, {"A", "CONN3"}, {"B", "LED-RED"}};
+    const auto itemTime = [&](const char* library, const char* ptype) {
+        const auto items = session.Logic()->Libraries()->Item(QString::fromLatin1(library))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, QString::fromLatin1(ptype));
+        return items && items->Count() == 1 ? items->Item(1)->TimeStamp() : QDateTime();
+    };
+    const auto stampOf = [](const char* library, const char* ptype) {
+        return DateFromDbValue(QueryScalar(adoConn(),
+                                           QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_PTypeName = :n "
+                                                          "AND [QX_LIBRARY NAME] = :l"),
+                                           {{QStringLiteral(":n"), QString::fromLatin1(ptype)},
+                                            {QStringLiteral(":l"), QString::fromLatin1(library)}}));
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        if (!c.serverState.isEmpty() && !CurrentBackEndOnServer())
+            continue;
+        SCOPED_TRACE(c.what);
+        // The libraries and their rows in step, as after a load.
+        QList<QDateTime> before;
+        for (const auto& w : written) {
+            before << itemTime(w.library, w.ptype);
+            ASSERT_TRUE(before.last().isValid()) << w.ptype;
+            ASSERT_TRUE(RunStatement(adoConn(),
+                                     QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = :t WHERE QX_PTypeName = :n AND "
+                                                    "[QX_LIBRARY NAME] = :l"),
+                                     {{QStringLiteral(":t"), DateToDbText(before.last())},
+                                      {QStringLiteral(":n"), QString::fromLatin1(w.ptype)},
+                                      {QStringLiteral(":l"), QString::fromLatin1(w.library)}}));
+        }
+        const QDateTime bga4 = stampOf("A", "BGA4");
+        const QDateTime moment(QDate(2026, 3, 4), QTime(5, ++minute, 7, 800));
+        const QDateTime second(QDate(2026, 3, 4), QTime(5, minute, 7));
+        for (const QString& library : {QStringLiteral("A"), QStringLiteral("B")}) {
+            QFile file(LibraryFile(library));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(loaded, QFileDevice::FileModificationTime));
+            ASSERT_TRUE(SaveLibTimeStamp(library, loaded, kLibKindPartTypes));
+        }
+        const Refusal refusal{QStringLiteral("refuse_stamp"), QStringLiteral("UPDATE OF QX_TimeStamp"), QStringLiteral("Parttypes"),
+                              QStringLiteral("the stamp is refused"), QStringLiteral("QX_PTypeName"), QStringLiteral("CONN3"),
+                              c.serverState, c.serverHint};
+        if (c.refuse)
+            ASSERT_TRUE(AddRefusingTrigger(adoConn(), refusal));
+        const int shown = boxes.Count();
+        QString failure;
+        bool imported = false;
+        {
+            ScopedNow now(moment);
+            ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure,
+                                                       QStringLiteral("lib.xml"), &imported))
+                << failure.toStdString();
+        }
+        if (c.refuse)
+            ASSERT_TRUE(DropRefusingTrigger(adoConn(), refusal));
+        EXPECT_TRUE(imported);
+        // The library items carry the moment, in whole seconds, and so do their rows, but for the
+        // refused ones of library A, which keep their time; a part type not written keeps its own.
+        for (size_t w = 0; w < std::size(written); ++w) {
+            EXPECT_EQ(itemTime(written[w].library, written[w].ptype).toString(Qt::ISODate), second.toString(Qt::ISODate))
+                << written[w].ptype;
+            const bool refused = c.refuse && written[w].library == std::string_view("A");
+            EXPECT_EQ(stampOf(written[w].library, written[w].ptype).toString(Qt::ISODate),
+                      (refused ? before.at(qsizetype(w)) : second).toString(Qt::ISODate))
+                << written[w].ptype;
+        }
+        EXPECT_EQ(stampOf("A", "BGA4").toString(Qt::ISODate), bga4.toString(Qt::ISODate));
+        if (c.refuse) {
+            ASSERT_EQ(boxes.Count(), shown + 1);
+            const QString text = boxes.Last().text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("2 part types were written to their PADS libraries, but their time stamps "
+                                                       "were not stored")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("kept"))) << text.toStdString();
+        } else {
+            EXPECT_EQ(boxes.Count(), shown);
+        }
+        // Library sync: no part type written is changed, and a library shows as changed only
+        // where a row lacks the moment.
+        for (const QString& library : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const ItemStampsResult sync = GetChangedPartsTimeStampsLogic(library, *session.Logic(), 0, exportFile);
+            ASSERT_TRUE(sync.ok) << library.toStdString();
+            QStringList changed;
+            for (const ItemTimeStampRec& item : sync.items)
+                if (item.State == QStringLiteral("Changed"))
+                    changed << item.ItemName;
+            const QStringList expected = c.refuse && library == QStringLiteral("A")
+                                             ? QStringList{QStringLiteral("74HC00"), QStringLiteral("CONN3")}
+                                             : QStringList();
+            EXPECT_EQ(changed, expected) << library.toStdString();
+        }
+        QList<LibFileRec> pads;
+        ASSERT_TRUE(ReadLibListFrSession(*session.Logic(), QLatin1Char('.') + QFileInfo(LibraryFile(QStringLiteral("A"))).suffix(),
+                                         pads));
+        QStringList changedLibraries;
+        for (const LibFileRec& rec : GetLibsInBoth(ReadLibListFrDB(false), pads))
+            if (rec.PathOrStatus == QStringLiteral("Changed"))
+                changedLibraries << rec.LibName;
+        EXPECT_EQ(changedLibraries, c.refuse ? QStringList{QStringLiteral("A")} : QStringList());
+    }
 }
 
 // The file imported into PADS holds each changed part type of the library as the part type's own

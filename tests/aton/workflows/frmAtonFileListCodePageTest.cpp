@@ -12,6 +12,8 @@
 #include "database/BackendCodePage.h"
 #include "support/CodePageScope.h"
 #include "support/OtherProgramWrite.h"
+#include "support/RefusingTrigger.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedWaitNotice.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,67 @@ TEST_F(FileListTest, ACancelledWaitForAnotherUsersWriteEndsTheRunWithNoBox)
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib4 copy.xml"))) << "the second file was not read";
     QDateTime stored;
     EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
+}
+
+// The back end refuses a record's write (on a server also for a full table of locks): its box is the
+// run's only one, the records stored before it go into their PADS library too, so that the two
+// agree, and the run ends there, the later file not read; the report and the status say where.
+TEST_F(FileListTest, ARefusedWriteEndsTheRunWithTheRecordsStoredBeforeItInPadsToo)
+{
+    const struct {
+        const char* what;
+        QString serverState; // the server's own refusal stood for (on a server only)
+        QString serverHint;
+        QString box;         // in the box
+        QString value;       // 74HC00's new value
+    } cases[] = {
+        {"a refusal", {}, {}, QStringLiteral("the value is refused"), QStringLiteral("200R")},
+        {"a full table of locks", QStringLiteral("53200"), QStringLiteral("You might need to increase max_locks_per_transaction."),
+         QStringLiteral("The records the update had written before were stored and are kept"), QStringLiteral("300R")},
+    };
+    Build();
+    StartLogicWithLibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    for (const auto& c : cases) {
+        if (!c.serverState.isEmpty() && !CurrentBackEndOnServer())
+            continue;
+        SCOPED_TRACE(c.what);
+        for (const QString& report : Reports())
+            QFile::remove(File(report));
+        // 74HC00 and CONN3 differ; the write of CONN3's value is refused.
+        QFile::remove(File(QStringLiteral("lib1.xml")));
+        ExportText(QStringLiteral("lib1.xml"),
+                   "<?xml version=\"1.0\"?><e><items><item><item_code>R-100</item_code><item_ver>A</item_ver><Value>" +
+                       c.value.toLatin1() +
+                       "</Value></item><item><item_code>C-200</item_code><item_ver>B</item_ver><Value>10n</Value></item></items></e>",
+                   QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+        Select({QStringLiteral("lib1.xml"), QStringLiteral("lib2.xml")});
+        const Refusal refusal{QStringLiteral("refuse_value"), QStringLiteral("UPDATE"), QStringLiteral("Parttypes"),
+                              QStringLiteral("the value is refused"), QStringLiteral("Value"), QStringLiteral("10n"),
+                              c.serverState, c.serverHint};
+        ASSERT_TRUE(AddRefusingTrigger(adoConn(), refusal));
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, c.box);
+        window->cmdUpdate_Click();
+        ASSERT_TRUE(DropRefusingTrigger(adoConn(), refusal));
+        EXPECT_EQ(boxes.Pending(), 0);
+        ASSERT_EQ(boxes.Count(), shown + 1) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(boxes.Last().text.contains(c.box)) << boxes.Last().text.toStdString();
+        // 74HC00 in the back end and in PADS; CONN3 in neither; lib2.xml (74HC00 "100R") not read.
+        EXPECT_EQ(Value(QStringLiteral("74HC00")), c.value);
+        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+        EXPECT_TRUE(LibraryA().contains(c.value));
+        EXPECT_FALSE(LibraryA().contains(QStringLiteral("10n")));
+        const QString stopped = QStringLiteral("Update stopped for file \"lib1.xml\": the back end refused a write. Parts "
+                                               "updated before stay updated; the files after it were not processed.");
+        EXPECT_EQ(window->lblStatus, stopped);
+        const QStringList lines = ReportLines(Reports().value(0));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Updating Parts to PADS lib completed for file \"lib1.xml\".")))
+            << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.last(), stopped);
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib2.xml"))) << "the second file was not read";
+    }
 }
 
 // Cancel at each question of the window's commands writes nothing and shows nothing more. The

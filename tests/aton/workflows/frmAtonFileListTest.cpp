@@ -478,7 +478,10 @@ TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n"));
     const QString text = QStringLiteral("PADS libraries not updated for file \"lib1.xml\": no PADS session running.");
-    EXPECT_TRUE(ReportLines(Reports().value(0)).contains(text));
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_TRUE(lines.contains(text));
+    EXPECT_EQ(lines.value(lines.indexOf(text) + 1),
+              QStringLiteral("In the back end only (not written to the PADS library \"A\"): CONN3"));
     QDateTime stored;
     ASSERT_TRUE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
     EXPECT_EQ(stored, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
@@ -507,9 +510,12 @@ TEST_F(FileListTest, AFailedPadsUpdateReportsItsFailureInPlaceOfTheCompletedLine
     const QString d1 = QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":");
     const qsizetype diff = lines.indexOf(d1);
     ASSERT_GT(diff, 0);
-    // The difference lines, their empty line, then the failure text (empty for this failure).
+    // The difference lines and their empty line; the library PADS lacks has said so in its box, and
+    // the report names the part type the back end now holds and the library does not.
     ASSERT_GE(lines.size(), diff + 5);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QString(), QString()}));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QString(), QStringLiteral("In the back end only (not written to the PADS library \"A\"): CONN3")}));
+    EXPECT_FALSE(LibraryA().contains(QStringLiteral("10n")));
     for (const QString& line : lines)
         EXPECT_FALSE(line.startsWith(QStringLiteral("Updating Parts to PADS lib completed")) ||
                      line.startsWith(QStringLiteral("PADS libraries not updated")))
@@ -570,7 +576,9 @@ private:
     std::unique_ptr<FileModesObeyed> m_modes;
 };
 
-TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
+// A temporary folder that cannot take the part-type file stops the update before the back end
+// changes, so that the retry the box asks for writes both; the report says why.
+TEST_F(FileListTest, AnInaccessibleTempFileStopsTheUpdateBeforeTheBackEndChanges)
 {
     Build();
     StartLogicWithLibraryA();
@@ -590,11 +598,12 @@ TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
         window->cmdUpdate_Click();
         EXPECT_EQ(boxes.Last().title, QStringLiteral("Temp file not available..."));
         EXPECT_EQ(boxes.Pending(), 0);
-        // The back end was written for the first file before the stop, and the report says so.
-        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n"));
+        // Neither the back end nor the library was written, and the report says why.
+        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+        EXPECT_FALSE(LibraryA().contains(QStringLiteral("10n")));
         ASSERT_EQ(Reports().size(), 1);
         const QStringList lines = ReportLines(Reports().first());
-        EXPECT_TRUE(lines.contains(QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":")));
         EXPECT_EQ(lines.last(), text);
         EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib2.xml")));
         QDateTime stored;
