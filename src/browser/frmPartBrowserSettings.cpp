@@ -290,7 +290,7 @@ void frmPartBrowserSettings::cmdAdd_Click()
 
 void frmPartBrowserSettings::AddSelectedFields()
 {
-    const FieldList selected = GetSelFieldsFrListView(lstFields);
+    const FieldList selected = GetSelFieldsFrListView(lstFields, arrAvailableFields);
     if (selected.isEmpty())
         return;
     for (const ItemTripleRec& entry : selected)
@@ -304,7 +304,7 @@ void frmPartBrowserSettings::AddSelectedFields()
 
 void frmPartBrowserSettings::cmdRemove_Click()
 {
-    for (const ItemTripleRec& entry : GetSelFieldsFrListView(lstSelectedFields))
+    for (const ItemTripleRec& entry : GetSelFieldsFrListView(lstSelectedFields, arrWorkingFields))
         RemoveFieldEntry(entry, arrWorkingFields);
     ShowFieldEntries(lstSelectedFields, arrWorkingFields, -1);
     SaveWorkingList("cmdRemove_Click");
@@ -313,7 +313,7 @@ void frmPartBrowserSettings::cmdRemove_Click()
 
 void frmPartBrowserSettings::MoveSelectedField(bool up)
 {
-    const FieldList selected = GetSelFieldsFrListView(lstSelectedFields);
+    const FieldList selected = GetSelFieldsFrListView(lstSelectedFields, arrWorkingFields);
     if (selected.isEmpty())
         return;
     if (selected.size() > 1) {
@@ -331,7 +331,7 @@ void frmPartBrowserSettings::MoveSelectedField(bool up)
 
 void frmPartBrowserSettings::lstSelectedFields_Click()
 {
-    const FieldList selected = GetSelFieldsFrListView(lstSelectedFields);
+    const FieldList selected = GetSelFieldsFrListView(lstSelectedFields, arrWorkingFields);
     if (selected.size() == 1) {
         txbSearch = StripBrackets(selected.first().Item1);
         emit changed();
@@ -494,7 +494,7 @@ void frmPartBrowserSettings::FillFieldListView(ListViewModel& lv, const FieldLis
     lv.Clear();
     for (const ItemTripleRec& entry : fields) {
         const int row = lv.Add(StripBrackets(entry.Item2));
-        lv.SetSubItem(row, 1, StripBrackets(entry.Item1));
+        lv.SetSubItem(row, 1, DisplayFieldName(StripBrackets(entry.Item1), true));
         lv.SetChecked(row, entry.Kind == -1);
     }
 }
@@ -504,18 +504,20 @@ void frmPartBrowserSettings::ShowFieldEntries(ListViewModel& lv, const FieldList
     lv.Clear();
     for (const ItemTripleRec& entry : fields) {
         const int row = lv.Add(entry.Item2);
-        lv.SetSubItem(row, 1, entry.Item1);
+        lv.SetSubItem(row, 1, DisplayFieldName(entry.Item1, true));
     }
     if (lv.IsValidRow(index))
         lv.SetSelected(index, true);
 }
 
-FieldList frmPartBrowserSettings::GetSelFieldsFrListView(const ListViewModel& lv)
+FieldList frmPartBrowserSettings::GetSelFieldsFrListView(const ListViewModel& lv, const FieldList& shown)
 {
+    // The list shows a field as PADS names it: the names the window stores are those of the entry
+    // the row was filled from.
     FieldList fields;
-    for (const ListViewItem& item : lv.Items())
-        if (item.Selected)
-            fields.append({item.ListSubItems.value(0), item.Text, QString(), 0});
+    for (int row = 0; row < lv.Count() && row < shown.size(); ++row)
+        if (lv.Item(row).Selected)
+            fields.append({shown.at(row).Item1, shown.at(row).Item2, QString(), 0});
     return fields;
 }
 

@@ -119,11 +119,14 @@ public:
 
     // List helpers.
     // The table and field names with square brackets removed; marked entries (Kind -1) checked.
+    // A field shows as PADS names it ("Geometry.Height" for the stored "Geometry__Height").
     static void FillFieldListView(ListViewModel& lv, const FieldList& fields);
-    // The names unchanged; the item at the 0-based index selected (none outside the list).
+    // The names unchanged but for the field's PADS form; the item at the 0-based index selected
+    // (none outside the list).
     static void ShowFieldEntries(ListViewModel& lv, const FieldList& fields, int index);
-    // The selected items: table = item text, field = first sub-item, Kind 0.
-    static FieldList GetSelFieldsFrListView(const ListViewModel& lv);
+    // The selected items as the entries of `shown` (the list the view was filled from) name them:
+    // table and field as stored, Kind 0.
+    static FieldList GetSelFieldsFrListView(const ListViewModel& lv, const FieldList& shown);
     // The entries of a whose field and table are not both those of an entry of b.
     static FieldList GetFieldsNotIn(const FieldList& a, const FieldList& b);
     // Appends the entry marked unless the same field is listed; into an empty list unchanged.

@@ -482,6 +482,7 @@ void frmReportBuilder::cmdDelete_Click()
     txbSelectedReportDesc.clear();
     strCurrentReport.clear();
     EditReportDef() = ReportDefRec{};
+    SetCaption(QStringLiteral("Report Builder"));
     FillReportList();
 }
 

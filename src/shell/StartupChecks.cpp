@@ -6,9 +6,11 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
+#include "database/Backend.h"
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
 #include "database/SavedQueries.h"
+#include "database/SqlHelpers.h"
 #include "library/manage/LibLoadOpen.h"
 #include "library/manage/LibManageServices.h"
 #include "pads/PadsSessions.h"
@@ -83,7 +85,11 @@ void CheckLibraryDates(Form& main, MainWindowApi& mainApi, bool pathsOK)
 
 void RunStartupChecks(Form& main, MainWindowApi& mainApi, const ShellLinks& links)
 {
-    if (!TestOpenSql(QStringLiteral("qryAttrsCrosstab")) && !AddAttrsCrosstabQuery()) {
+    // Looked up in the catalogue first: a fresh back end has no crosstab yet, and a server logs a
+    // query of a relation it does not hold as an error.
+    const QString crosstab = QStringLiteral("qryAttrsCrosstab");
+    const bool held = !SchemaObjectType(adoConn(), crosstab).isEmpty();
+    if ((!held || !TestOpenSql(crosstab)) && !AddAttrsCrosstabQuery()) {
         MsgBox(QStringLiteral("Could not create crosstab query for PADS attributes. Make sure that you have exclusive "
                               "access to the backend database and retry."),
                MsgButtons::OK, QStringLiteral("Query missing from BE..."));

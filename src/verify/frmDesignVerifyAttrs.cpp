@@ -216,8 +216,8 @@ void frmDesignVerifyAttrs::cmdRun_Click()
         // shown, reported and updated as this design's.
         VerifyRun().VerifyResults = CompareResultSet();
         lblStat.clear();
-        emit changed();
     }
+    emit changed();
     if (result.Failed) {
         MsgBox(QStringLiteral("Error ") + QString::number(result.Number) + QLatin1Char(' ') + result.Description +
                QStringLiteral(" in function 'cmdRun'."));
@@ -266,13 +266,13 @@ void frmDesignVerifyAttrs::cmdCheckSelected_Click()
                QStringLiteral("No part selected..."));
         return;
     }
-    prgbarVisible = true;
-    emit changed();
     if (txtLastSelected.isEmpty()) {
         if (VerifyRun().VerifyResults.Count > 0)
             ShowPartDifferences(QString(), false);
         return;
     }
+    prgbarVisible = true;
+    emit changed();
     const QString name = txtLastSelected;
     // One part read again from another design would be merged into the differences of this one.
     if (!OpenDesignIsVerified(optLogic)) {
@@ -286,6 +286,9 @@ void frmDesignVerifyAttrs::cmdCheckSelected_Click()
     Run.Options.MissingAsEmpty = chkIgnoreEmptyAttrs;
     bool stillDiffers = false;
     const AttrVerifyResult result = Run.RunAttributeVerification(true, stillDiffers, name, txbParttype);
+    // As after a whole run: the bar is gone before the box that says how the check ended.
+    prgbarVisible = false;
+    emit changed();
     if (result.Failed) {
         MsgBox(QStringLiteral("Error '") + QString::number(result.Number) + QLatin1Char(' ') + result.Description +
                    QStringLiteral("' in checking part."),

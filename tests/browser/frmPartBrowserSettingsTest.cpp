@@ -367,14 +367,29 @@ TEST(FieldListHelpers, EntriesAreTheSameFieldWhenFieldAndTableAreEqual)
     EXPECT_EQ(lv.Item(0).Text, QStringLiteral("Parttypes"));
     EXPECT_EQ(lv.Item(0).ListSubItems.value(0), QStringLiteral("QX_DECAL"));
     EXPECT_TRUE(lv.Item(0).Checked);
-    W::ShowFieldEntries(lv, {{"[X]", "T", "", -1}, {"Y", "T", "", 0}}, 1);
+    const FieldList shown{{"[X]", "T", "", -1}, {"Y", "T", "", 0}};
+    W::ShowFieldEntries(lv, shown, 1);
     EXPECT_EQ(lv.Item(0).ListSubItems.value(0), QStringLiteral("[X]"));
     EXPECT_FALSE(lv.Item(0).Checked);
     EXPECT_TRUE(lv.Item(1).Selected);
-    const FieldList selected = W::GetSelFieldsFrListView(lv);
+    const FieldList selected = W::GetSelFieldsFrListView(lv, shown);
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().Item1, QStringLiteral("Y"));
     EXPECT_EQ(selected.first().Item2, QStringLiteral("T"));
+
+    // A field shows as PADS and General Settings name it; the window keeps and stores the name
+    // as the back end holds it.
+    const FieldList stored{{"Geometry__Height", "Parttypes", "", -1}, {"Part__No", "[Parttypes]", "", 0}};
+    W::FillFieldListView(lv, stored);
+    EXPECT_EQ(lv.Item(0).ListSubItems.value(0), QStringLiteral("Geometry.Height"));
+    EXPECT_EQ(lv.Item(1).ListSubItems.value(0), QStringLiteral("Part.No"));
+    W::ShowFieldEntries(lv, stored, 0);
+    EXPECT_EQ(lv.Item(0).ListSubItems.value(0), QStringLiteral("Geometry.Height"));
+    const FieldList picked = W::GetSelFieldsFrListView(lv, stored);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().Item1, QStringLiteral("Geometry__Height"));
+    EXPECT_EQ(picked.first().Item2, QStringLiteral("Parttypes"));
+    EXPECT_EQ(picked.first().Kind, 0);
 }
 
 } // namespace

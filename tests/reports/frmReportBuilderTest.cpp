@@ -344,8 +344,10 @@ TEST_F(ReportBuilderTest, DeleteNeedsASelectedReportAndRemovesAllItsRowsWithoutA
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("No report selected..."));
 
     Pick(QStringLiteral("BOM"));
+    ASSERT_EQ(form->Caption(), QStringLiteral("Building report: \"BOM\""));
     form->cmdDelete_Click();
     EXPECT_EQ(RowsOf(QStringLiteral("BOM")), (QList<int>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(form->Caption(), QStringLiteral("Report Builder")); // names no report that is gone
     EXPECT_EQ(form->txbSelectedReport, QString());
     EXPECT_EQ(form->txbSelectedReportDesc, QString());
     EXPECT_EQ(form->strCurrentReport, QString());

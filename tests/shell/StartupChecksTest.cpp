@@ -5,6 +5,7 @@
 #include "MainStandIn.h"
 
 #include "database/Preferences.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "shell/BackEndChoice.h"
 #include "shell/StartupChecks.h"
@@ -77,6 +78,36 @@ TEST_F(StartupChecks, AMissingCrosstabThatCannotBeMadeStopsTheChecks)
     main->Form_Activate();
     EXPECT_EQ(boxes.Pending(), 0);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Query missing from BE..."));
+}
+
+// The transactions the server rolled back in the current back end's database, each statement that
+// failed outside a transaction among them (an error in the server's log); -1 on a file. The count
+// of this connection is handed to the server's statistics before it is read.
+qint64 ServerRollbacks()
+{
+    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+        return -1;
+    EXPECT_TRUE(RunStatement(adoConn(), QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    return QueryScalar(adoConn(), QStringLiteral("SELECT xact_rollback FROM pg_stat_database WHERE datname = current_database()"))
+        .toLongLong();
+}
+
+// A back end without the crosstab (a fresh one) gets it at the first start, and no statement of
+// that check fails: a server logs no error for it.
+TEST_F(StartupChecks, AMissingCrosstabIsMadeWithoutAFailedStatement)
+{
+    main->Form_Activate();
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DROP VIEW IF EXISTS qryAttrsCrosstab")));
+    ASSERT_EQ(SchemaObjectType(adoConn(), QStringLiteral("qryAttrsCrosstab")), QString());
+    const qint64 before = ServerRollbacks();
+    main->Form_Activate();
+    EXPECT_EQ(ServerRollbacks(), before) << "a statement failed on the server";
+    EXPECT_EQ(SchemaObjectType(adoConn(), QStringLiteral("qryAttrsCrosstab")), QStringLiteral("view"));
+    EXPECT_EQ(boxes.Count(), 0);
+    // Held and opening, it is left as it is.
+    main->Form_Activate();
+    EXPECT_EQ(ServerRollbacks(), before);
+    EXPECT_EQ(SchemaObjectType(adoConn(), QStringLiteral("qryAttrsCrosstab")), QStringLiteral("view"));
 }
 
 TEST_F(StartupChecks, AtonLibraryDateCheckRunsOnlyForExactlyOne)

@@ -315,11 +315,13 @@ TEST_F(frmDesignVerifyAttrsTest, PartsTheLibraryLacksAreSaidNotCompared)
         frmDesignVerifyAttrs** form = nullptr;
         QList<ShownBox> shown;
         QList<bool> barShown;
+        // What the window draws: the bar as its view last drew it, on the window's `changed`.
+        bool drawn = false;
         IMessageBox* previous = nullptr;
         MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
         {
             shown.append({text, title, buttons, icon});
-            barShown.append(*form && (*form)->prgbarVisible);
+            barShown.append(*form && ((*form)->prgbarVisible || drawn));
             return MsgAnswer::OK;
         }
     } probe;
@@ -327,6 +329,7 @@ TEST_F(frmDesignVerifyAttrsTest, PartsTheLibraryLacksAreSaidNotCompared)
     probe.previous = SetMessageBoxService(&probe);
     OpenLogicDesign();
     Make();
+    QObject::connect(form, &Form::changed, form, [&probe, this] { probe.drawn = form->prgbarVisible; });
     // R7's part type alone stays in the library (the connector's family is suppressed), with nothing
     // that differs from R7: one part compared, the others not found.
     ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = QX_PTypeName || '-gone' WHERE QX_PTypeName "
@@ -410,8 +413,11 @@ TEST_F(frmDesignVerifyAttrsTest, VerifySelectedTellsACleanPartFromAnEarlyEnd)
     form->lstParts_Click();
     ASSERT_EQ(form->txbParttype, "RES-0805");
 
-    // Still differing: its rows are shown again.
+    // Still differing: its rows are shown again, and the bar of the check is gone.
+    bool barDrawn = false;
+    QObject::connect(form, &Form::changed, form, [&barDrawn, this] { barDrawn = form->prgbarVisible; });
     form->cmdCheckSelected_Click();
+    EXPECT_FALSE(barDrawn);
     EXPECT_GT(form->vbG.Rows(), 0);
     EXPECT_TRUE(Texts(form->lstParts).contains("R3"));
 
@@ -435,6 +441,7 @@ TEST_F(frmDesignVerifyAttrsTest, VerifySelectedTellsACleanPartFromAnEarlyEnd)
         ASSERT_TRUE(attrs->Add("Part.No", "PN-100").ok);
     }
     form->cmdCheckSelected_Click();
+    EXPECT_FALSE(barDrawn);
     EXPECT_EQ(boxes.Last().text, "No differences found in part R3");
     EXPECT_EQ(boxes.Last().title, "Part OK");
     EXPECT_FALSE(Texts(form->lstParts).contains("R3"));

@@ -395,8 +395,6 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
             Check(chunk.LookUp(keys, first, &err), err);
             const qsizetype last = std::min<qsizetype>(rows.size(), first + UpdateChunk::kKeysPerChunk);
             for (qsizetype i = first; i < last; ++i) {
-                if (progress)
-                    progress->SetValue(static_cast<int>(i));
                 const QList<HeldPtype*> matches = chunk.MatchesOf(i - first);
                 // A key that several part types share (one another user gave since the question
                 // too) would lay this row's values on every one of them. A row the user's OK left
@@ -416,6 +414,9 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                     CompareRow(rows[i], *matches.first(), columns, columnOf, numberColumns, update, ignoredContent,
                                chunk, result, changedIds);
                 }
+                // The bar counts the rows done, so it is full under the last "... processed.".
+                if (progress)
+                    progress->SetValue(static_cast<int>(i + 1));
                 if (label && (i + 1) % 10 == 0)
                     label(QString::number(i + 1) + QStringLiteral(" of ") + QString::number(rows.size())
                           + QStringLiteral(" processed."));

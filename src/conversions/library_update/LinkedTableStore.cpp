@@ -293,6 +293,8 @@ bool SaveSheetAsLinkedTable(const LinkedTableInput& input)
             emit window->changed();
         }
     }
+    if (auto* linked = dynamic_cast<frmLinkedDataApi*>(Windows().Find(QStringLiteral("frmLinkedData"))))
+        linked->LinkedTableStored(name);
     Completed();
     return true;
 }

@@ -38,8 +38,8 @@ struct LinkedTableInput {
 // coincide ignoring case (or with exID). An existing registered table of the same columns gets the
 // loaded rows in place of its own; one of other columns is rebuilt after the question "Warning:
 // There are differences ..." (Cancel: nothing). A new table is created and registered in
-// tblLinkedData and QX_DataOfLoadedExcelfiles, and a visible linked-data window showing it gets
-// the new index pair. Ends with "Processing completed." ("Report:"). True when stored.
+// tblLinkedData and QX_DataOfLoadedExcelfiles, a visible linked-data window showing it gets the
+// new index pair, and an open linked-data window lists it among the current tables. Ends with "Processing completed." ("Report:"). True when stored.
 bool SaveSheetAsLinkedTable(const LinkedTableInput& input);
 
 // Not empty, no ":" or ",", only letters, digits, blanks, "_" and "-", no leading or trailing blank.

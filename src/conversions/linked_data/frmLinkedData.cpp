@@ -104,6 +104,17 @@ bool frmLinkedData::ShowCurrentTbls()
     return true;
 }
 
+void frmLinkedData::LinkedTableStored(const QString&)
+{
+    if (!IsLoaded())
+        return;
+    // The table the controls show stays the one selected.
+    if (ShowCurrentTbls() && !sSelTbl.isEmpty()) {
+        SelectExact(lstL, sSelTbl);
+        emit changed();
+    }
+}
+
 void frmLinkedData::mnuCurrentTables_Click()
 {
     chkCrossEnabled = chkPBEnabled = fratypeEnabled = optLinkedEnabled = optUpdEnabled = false;

@@ -63,6 +63,8 @@ public:
     void Form_Activate() override;
     // False when the list could not be read (the missing table's upgrade included).
     bool ShowCurrentTbls();
+    // The store registered a new table: the list shows the current linked tables, it among them.
+    void LinkedTableStored(const QString& name) override;
     void mnuCurrentTables_Click();
     void mnuListNew_Click();
     void lstL_Click(int row);

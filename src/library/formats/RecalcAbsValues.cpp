@@ -125,8 +125,10 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
         const bool more = rows.size() > kRecalcBatchSize;
         if (more)
             rows.resize(kRecalcBatchSize);
+        // The bar counts this batch's rows: full when the batch is done, not at a quarter for a
+        // library smaller than a batch.
         if (progress)
-            progress->SetMax(kRecalcBatchSize + 1);
+            progress->SetMax(int(rows.size()));
 
         QVariantList written; // key, value, key, value, ...
         for (qsizetype i = 0; i < rows.size(); ++i) {

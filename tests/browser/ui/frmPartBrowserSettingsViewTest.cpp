@@ -3,10 +3,13 @@
 #include "browser/ui/frmPartBrowserSettingsView.h"
 
 #include "browser/PartBrowserSettingsFixture.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -107,6 +110,41 @@ TEST_F(SettingsView, TheFieldListsShowEachFieldsTableAndNameWhole)
             EXPECT_LE(list->fontMetrics().horizontalAdvance(item->text(0)), header->sectionSize(0))
                 << item->text(0).toStdString();
         }
+    }
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    QCoreApplication::processEvents();
+}
+
+// A library's attribute columns in the available list: each named as PADS names it, and the
+// working list beside the "Search Value" frame, whose caption is whole.
+TEST_F(SettingsView, TheListsKeepClearOfTheSearchValueFrameAndNameFieldsAsPadsDoes)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Geometry__Height TEXT")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer_Part_Number_Of_The_Vendor TEXT")));
+    auto* view = new frmPartBrowserSettingsView(form);
+    form->Show();
+    QCoreApplication::processEvents();
+    auto* available = view->findChild<QTreeWidget*>(QStringLiteral("lstFields"));
+    auto* working = view->findChild<QTreeWidget*>(QStringLiteral("lstSelectedFields"));
+    auto* frame = view->findChild<QGroupBox*>(QStringLiteral("Frame1"));
+    ASSERT_TRUE(available && working && frame);
+    EXPECT_NE(ItemOf(available, QStringLiteral("Parttypes"), QStringLiteral("Geometry.Height")), nullptr);
+    EXPECT_EQ(ItemOf(available, QStringLiteral("Parttypes"), QStringLiteral("Geometry__Height")), nullptr);
+    const auto place = [&](const QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
+    // As it opens, at its smallest and grown to a 1366x768 screen.
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    for (const QSize size : {view->size(), QSize(0, 0), QSize(1366, 768)}) {
+        view->resize(size.expandedTo(view->minimumSize()));
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(view->width()).arg(view->height()).toStdString());
+        EXPECT_FALSE(place(working).intersects(place(frame))) << "the working list reaches over the frame";
+        EXPECT_FALSE(place(available).intersects(place(working)));
+        EXPECT_GE(frame->width(), frame->fontMetrics().horizontalAdvance(frame->title()) + 16) << "caption cut";
+        EXPECT_EQ(CutCaptions(*view), QStringList());
+        EXPECT_EQ(OverlappingControls(*view), QStringList());
+        if (!folder.isEmpty())
+            EXPECT_TRUE(view->grab().save(QDir(folder).filePath(
+                QStringLiteral("frmPartBrowserSettings-fields-%1.png").arg(view->width()))));
     }
     view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     QCoreApplication::processEvents();

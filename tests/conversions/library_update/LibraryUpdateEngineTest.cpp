@@ -501,10 +501,28 @@ TEST_F(LibraryUpdateEngineTest, TheProgressTextEveryTenRows)
     for (int i = 0; i < 25; ++i)
         rows << Row("none", {{"Value", "1"}});
     test::RecordingProgress progress;
-    RunCompareUpdate(QStringLiteral("PartNo"), rows, false, QStringLiteral("---"), &progress, label);
+    // The bar as each text came: it counts the rows done, and is full under the last.
+    QList<int> barAtText;
+    const ProgressText watched = [&](const QString& text) {
+        label(text);
+        barAtText << progress.Value();
+    };
+    RunCompareUpdate(QStringLiteral("PartNo"), rows, false, QStringLiteral("---"), &progress, watched);
     EXPECT_EQ(labels, (QStringList{QString(), "10 of 25 processed.", "20 of 25 processed.", "25 processed."}));
+    EXPECT_EQ(barAtText.mid(1), (QList<int>{10, 20, 25}));
     EXPECT_EQ(progress.Max(), 25);
     EXPECT_EQ(progress.Values().size(), 25);
+
+    // Three rows, compared and updated: the bar is full under "3 processed.", not at 66 %.
+    for (const bool update : {false, true}) {
+        QList<AtonPartRec> few{Row("K1", {{"Value", "1"}}), Row("K2", {{"Value", "2"}}), Row("K3", {{"Value", "3"}})};
+        test::RecordingProgress bar;
+        labels.clear();
+        RunCompareUpdate(QStringLiteral("PartNo"), few, update, QStringLiteral("---"), &bar, label);
+        EXPECT_EQ(labels.last(), QStringLiteral("3 processed.")) << update;
+        EXPECT_EQ(bar.Max(), 3) << update;
+        EXPECT_EQ(bar.Value(), 3) << update;
+    }
 }
 
 // On a server a run's round trips are counted per chunk of rows, never per row: a compare and an

@@ -9,6 +9,7 @@
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/workbook/Workbook.h"
+#include "conversions/library_update/LinkedTableStore.h"
 #include "conversions/library_update/frmUpdateLib.h"
 #include "conversions/linked_data/LinkedDataStore.h"
 #include "database/SqlDialect.h"
@@ -104,6 +105,36 @@ TEST_F(LinkedDataWindowTest, ActivationDropsNamelessRowsAndListsTheCurrentTables
                  || form->optUpdEnabled);
     EXPECT_TRUE(Selected(form->lstL).isEmpty() && Selected(form->lstLinked).isEmpty() && Selected(form->lstPT).isEmpty());
     EXPECT_EQ(form->lstLinked.Count(), 3);
+}
+
+// A table stored from a workbook (File > New From Excel > Save to DB) is listed among the current
+// linked tables at once, whichever list the window showed; the table shown stays selected.
+TEST_F(LinkedDataWindowTest, ATableStoredFromAWorkbookIsListedAtOnce)
+{
+    Select(QStringLiteral("Cap"));
+    for (const QString& table : {QStringLiteral("Stückliste 李"), QStringLiteral("Vendor")}) {
+        SCOPED_TRACE(table.toStdString());
+        if (table == QStringLiteral("Vendor"))
+            form->mnuListNew_Click();
+        LinkedTableInput in;
+        in.sheet.columns = 2;
+        in.sheet.rows = {{"PartNo", "Value"}, {"K1", "1"}};
+        in.sheet.rowCount = 2;
+        in.indexColumn = 1;
+        in.tableName = table;
+        in.indexTitle = QStringLiteral("PartNo");
+        in.libIndexAttr = QStringLiteral("Code");
+        in.workbookName = QStringLiteral("book.xlsx");
+        in.workbookPath = backend.Folder() + QStringLiteral("/book.xlsx");
+        in.workbookSaved = QDateTime(QDate(2025, 1, 1), QTime(12, 0));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Processing completed."));
+        ASSERT_TRUE(SaveSheetAsLinkedTable(in));
+        EXPECT_EQ(form->lbl1, QStringLiteral("Current linked tables:"));
+        EXPECT_TRUE(form->lblNewTablesWayOn.isEmpty());
+        EXPECT_TRUE(Texts(form->lstL).contains(table)) << Texts(form->lstL).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Selected(form->lstL), QStringList{"Cap"});
+        EXPECT_EQ(form->sSelTbl, QStringLiteral("Cap"));
+    }
 }
 
 TEST_F(LinkedDataWindowTest, ListNewShowsTablesThenViewsWithoutRegistration)

@@ -188,7 +188,7 @@ TEST(RecalcBatches, ManyPartTypesAreWalkedInBatchesInOneWrite)
     err = DbError();
     EXPECT_EQ(RecalcAbsValues(false, QStringLiteral("Value"), QStringLiteral("RES"), &progress, messages, &err), 4500);
     EXPECT_FALSE(err.IsSet());
-    EXPECT_EQ(progress.batches, (QList<QPair<int, int>>{{2001, 2000}, {2001, 2000}, {2001, 500}}));
+    EXPECT_EQ(progress.batches, (QList<QPair<int, int>>{{2000, 2000}, {2000, 2000}, {500, 500}}));
     EXPECT_DOUBLE_EQ(test::Scalar(QStringLiteral("SELECT QX_Abs_value FROM Parttypes WHERE QX_PTypeName = 'P4500'"))
                          .toDouble(),
                      4.5e6);

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/RowsWithRoomForMarks.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ frmIndexSelectorView::frmIndexSelectorView(frmIndexSelector* form, QWidget* pare
     lstV->setHeaderHidden(true);
     lstV->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GiveRowsRoomForMarks(lstV);
     new ListViewAdapter(&form->lstV, lstV);
     layout->addWidget(lstV);
     auto* label1 = new QLabel(QStringLiteral("Note! If your desired field is not shown, please open Settings-General settings and "

@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ResultGridAdapter.h"
+#include "common/ui/RowsWithRoomForMarks.h"
 #include "common/ui/ViewWidgets.h"
 
 #include <QCheckBox>
@@ -147,6 +148,9 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     QTreeWidget* lstL = List(this, "lstL", &form->lstL);
     QTreeWidget* lstLinked = List(this, "lstLinked", &form->lstLinked);
     QTreeWidget* lstPT = List(this, "lstPT", &form->lstPT);
+    // The index pair is picked from these two: a name such as "HÖHE" is drawn whole.
+    GiveRowsRoomForMarks(lstLinked);
+    GiveRowsRoomForMarks(lstPT);
     grid->addWidget(lstL, 1, 0);
     grid->addWidget(lstLinked, 1, 1);
     grid->addWidget(lstPT, 1, 2);

@@ -306,6 +306,10 @@ void frmLibLoadView::Redraw()
     m_prgbar->setValue(qMin(m_form->prgbar.DrawnValue(), m_prgbar->maximum()));
     setVisible(m_form->Visible());
     m_redrawing = false;
+    // A load or an update runs on the user-interface thread and says each library on the status
+    // lines as it goes: paint them now, not when the run is over.
+    if (isVisible())
+        repaint();
 }
 
 void frmLibLoadView::closeEvent(QCloseEvent* event)

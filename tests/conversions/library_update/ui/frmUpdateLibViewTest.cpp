@@ -9,6 +9,9 @@
 #include "support/ViewWiring.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -151,6 +154,49 @@ TEST(IndexSelectorView, ListsTheNamesAndCancelHides)
     EXPECT_EQ(Child<QTreeWidget>(view, "lstV")->topLevelItemCount(), 2);
     Child<QPushButton>(view, "cmdClose")->click();
     EXPECT_FALSE(form->Visible());
+    registry.Unload(form);
+    SetWindowRegistry(previous);
+}
+
+// Names with marks above their capitals ("HÖHE", "ÅNGSTRÖM") are drawn whole in every row, the
+// first rows included: each row is as high as the ink of its text.
+TEST(IndexSelectorView, DrawsMarksAboveCapitalsWholeInEveryRow)
+{
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    auto* form = new frmIndexSelector(Services{});
+    registry.Load(form);
+    frmIndexSelectorView view(form);
+    const QStringList names{QStringLiteral("HÖHE"), QStringLiteral("ÅNGSTRÖM"), QStringLiteral("Höhe"),
+                            QStringLiteral("PartNo"), QStringLiteral("ÜBER_ÄLTER")};
+    form->ShowList(names);
+    form->Show();
+    view.show();
+    QCoreApplication::processEvents();
+    auto* list = Child<QTreeWidget>(view, "lstV");
+    ASSERT_EQ(list->topLevelItemCount(), names.size());
+    // A row's text is drawn whole when a blank line of pixels is left between its top edge and
+    // the text's ink (the black of the text, not the blue of a focus frame); a mark the row cuts off
+    // would end at its top edge.
+    const QImage drawn = list->viewport()->grab().toImage();
+    const auto isInk = [](QRgb pixel) { return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110; };
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        const QRect row = list->visualItemRect(item);
+        const int textWidth = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+        int inkTop = -1;
+        for (int y = row.top(); y <= row.bottom() && inkTop < 0; ++y)
+            for (int x = row.left() + 2; x < row.left() + 6 + textWidth && x < drawn.width(); ++x)
+                if (isInk(drawn.pixel(x, y))) {
+                    inkTop = y;
+                    break;
+                }
+        ASSERT_GE(inkTop, 0) << item->text(0).toStdString() << " not drawn";
+        EXPECT_GT(inkTop, row.top()) << item->text(0).toStdString() << " reaches the row's top edge";
+    }
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(view.grab().save(QDir(folder).filePath(QStringLiteral("frmIndexSelector-marks.png"))));
     registry.Unload(form);
     SetWindowRegistry(previous);
 }

@@ -67,6 +67,46 @@ TEST_F(frmLibLoadViewTest, ListsSideBySideAndLoadTakesTheSelection)
     EXPECT_EQ(Texts(inBoth, 1), QStringList({"Changed"}));
 }
 
+// Records the texts a label showed when it was painted.
+class PaintedTexts : public QObject {
+public:
+    QStringList texts;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            texts << static_cast<QLabel*>(watched)->text();
+        return false;
+    }
+};
+
+// A load holds the user-interface thread: each step's status line is painted while it runs, so the
+// user reads which library is on its way, not only the last line.
+TEST_F(frmLibLoadViewTest, TheStatusLinesArePaintedWhileALoadRuns)
+{
+    form->Form_Load();
+    form->Form_Activate();
+    form->Show();
+    view->resize(1100, 600);
+    QApplication::processEvents();
+    auto* status = Child<QLabel>("lblStatus");
+    ASSERT_NE(status, nullptr);
+    PaintedTexts painted;
+    status->installEventFilter(&painted);
+    QStringList said;  // each status line the load gave, in turn
+    QObject::connect(form, &Form::changed, view, [&] {
+        if (said.isEmpty() || said.last() != form->lblStatus)
+            said << form->lblStatus;
+    });
+    Child<QTreeWidget>("lstPcbLibListV")->topLevelItem(0)->setSelected(true);
+    Child<QPushButton>("cmdLoadLibs")->click();  // no event loop runs until the load is over
+    EXPECT_EQ(Texts(Child<QTreeWidget>("lstQXLibsV")), QStringList({"common"}));
+    // "Exporting library 'common. Please wait.." while PADS exports it, then "Importing common...".
+    said.removeAll(QString());
+    ASSERT_GE(said.size(), 2);
+    for (const QString& line : std::as_const(said))
+        EXPECT_TRUE(painted.texts.contains(line)) << line.toStdString() << " was never drawn";
+}
+
 // A back-end list that cannot be read: the three lists are drawn empty and the status line says so
 // with its whole text.
 TEST_F(frmLibLoadViewTest, AListThatCannotBeReadIsDrawnEmptyAndSaidWholeOnTheStatusLine)
