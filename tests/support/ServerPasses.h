@@ -8,8 +8,9 @@
 //      server (KORVANE_TEST_SERVER_BACKENDS=1), but not the tests whose name holds "Server" or
 //      "OnAFileBackEnd".
 // A test that takes the back end its run gives and checks what only a server does asks
-// CurrentBackEndOnServer() and skips on a file: pass 2 alone runs it on a server, so its name
-// (suite, test and parameter, as CTest names it) holds neither word and its module is listed.
+// CurrentBackEndOnServer(), to skip on a file or to check each engine its own way: pass 2 alone
+// runs it on a server, so its name (suite, test and parameter, as CTest names it) holds neither
+// word and its module is listed.
 // Both checks below fail a test that the test command would never run where it checks.
 
 namespace korvane::test {
