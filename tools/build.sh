@@ -56,6 +56,12 @@ case "$mode" in
     # there are listed in tools/server-test-modules.txt; a test about the back-end file itself (header,
     # log, file copy) says so by ending its name in "OnAFileBackEnd" and runs on the file only. The
     # benchmark programs' cases on a server run there once too (bench_runs_*_Server).
+    # The rule for a test's name: one that makes its own database on the server holds "Server" (pass
+    # one, where the back ends are still files); one that takes the back end its run gives and asks
+    # test::CurrentBackEndOnServer() (to skip on a file or check each engine its way) holds neither
+    # "Server" nor "OnAFileBackEnd", as CTest names it (suite, test, printed parameter), so that pass
+    # two runs it on the server; tests/support/ServerPasses.h fails a test that breaks it
+    # (docs/backend-access.md).
     server_labels=$(sed -e '/^#/d' -e '/^ *$/d' tools/server-test-modules.txt | paste -sd'|')
     KORVANE_BUILD_DIR="$build" KORVANE_JOBS="$jobs" KORVANE_SERVER_LABELS="^($server_labels)\$" \
       pg_virtualenv -t -v 15 sh -c \

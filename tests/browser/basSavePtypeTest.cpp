@@ -180,7 +180,7 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
 // error, as the table does): the box says that the library holds the part type and why its time
 // stamp was not stored, in the server's case without its word that nothing was kept; the row keeps
 // its time.
-TEST_F(SavePtypeTest, AServerOutOfLockSpaceSaysThatTheLibraryHoldsThePartType)
+TEST_F(SavePtypeTest, ABackEndOutOfLockSpaceSaysThatTheLibraryHoldsThePartType)
 {
     if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "a back-end file has no table of locks";

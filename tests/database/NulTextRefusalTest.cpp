@@ -132,7 +132,7 @@ TEST_F(NulTexts, EveryRoadRefusesTheValueInWordsAndSendsNothing)
 // file keeps the whole text; the statements the program prepares to run many times carry the texts
 // of PADS files, whose readers refuse a NUL first). Nothing was sent: the transaction goes on until
 // its caller rolls it back, as after any failure.
-TEST_F(NulTexts, APreparedStatementOnAServerIsRefusedInTheSameWords)
+TEST_F(NulTexts, APreparedStatementOnPostgreSqlIsRefusedInTheSameWords)
 {
     if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "a server's text parameters";

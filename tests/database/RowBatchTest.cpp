@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 
+#include "support/ServerPasses.h"
 #include "support/TempBackend.h"
 #include "support/WriteRuleBreaches.h"
 
@@ -158,7 +159,7 @@ TEST(KeyBlocks, TwoMembersTakingBlocksAtOnceGetEveryKeyOnce)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
-    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+    if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "the keys of a server's counter";
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\") VALUES ('A', 'L0')")));
     const qint64 stored = QueryScalar(adoConn(), QStringLiteral("SELECT max(QX_ID) FROM Parttypes")).toLongLong();

@@ -12,6 +12,7 @@
 #include "support/DelayingRelay.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ServerPasses.h"
 #include "support/SessionEndingTrigger.h"
 
 #include <QSet>
@@ -582,7 +583,7 @@ TEST_F(DesignStoreTest, ANulInAPartIsRefusedNamingThePartAndNothingIsStored)
 // many round trips (a key or a statement per part took 1,841 round trips for 600 parts).
 TEST_F(DesignStoreTest, AStoreOfManyPartsMakesItsRoundTripsPerBatchNotPerPart)
 {
-    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+    if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "the round trips of a server";
     ServerAddress server;
     ASSERT_TRUE(ParseServerAddress(backend.Path(), server));
@@ -614,7 +615,7 @@ TEST_F(DesignStoreTest, AStoreOfManyPartsMakesItsRoundTripsPerBatchNotPerPart)
 // and the next store lands whole.
 TEST_F(DesignStoreTest, ASessionEndedWhileThePartsAreCopiedIsOneLossAndKeepsNothing)
 {
-    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+    if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "a server that ends the session";
     test::DesignSet set;
     SaveSet(set);

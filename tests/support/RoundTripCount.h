@@ -8,6 +8,7 @@
 #include "database/ServerAddress.h"
 #include "database/SqlDialect.h"
 #include "support/DelayingRelay.h"
+#include "support/ServerPasses.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@
 #include <functional>
 
 namespace korvane::test {
-
-// True when the current back end is on a server (the round trips a test counts).
-inline bool CurrentBackEndOnServer()
-{
-    return EngineOf(adoConn()) == BackendEngine::PostgreSql;
-}
 
 // The round trips `run` makes with the current back end reached through a counting relay; the
 // current back end is the direct one again afterwards. -1 when the current back end is no

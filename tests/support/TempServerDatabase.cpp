@@ -4,6 +4,7 @@
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/SqlScript.h"
+#include "support/ServerPasses.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -128,7 +129,10 @@ bool BuildTemplate(AdminSession& admin, const QString& name, const QString& scri
 
 QString TempServerDatabase::AdminAddress()
 {
-    return qEnvironmentVariable("KORVANE_TEST_PG_ADMIN");
+    const QString address = qEnvironmentVariable("KORVANE_TEST_PG_ADMIN");
+    if (address.isEmpty())
+        ExpectAPassOnTheTestServer();
+    return address;
 }
 
 QString TempServerDatabase::TemplateFor(const QString& scriptPath, QString* error)

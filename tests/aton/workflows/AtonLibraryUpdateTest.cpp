@@ -94,10 +94,10 @@ TEST_F(AtonLibraryUpdateTest, AnEmptyFieldListComparesTheRecordsOwnNames)
 
 // A text for a number column: a file stores it as it is; a server refuses a text that is no
 // number with the box, keeping what the run wrote before it.
-TEST_F(AtonLibraryUpdateTest, ATextThatIsNoNumberForANumberColumnIsStoredOnAFileAndRefusedOnAServer)
+TEST_F(AtonLibraryUpdateTest, ATextThatIsNoNumberForANumberColumnIsStoredOnAFileAndRefusedOnPostgreSql)
 {
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Ohms REAL")));
-    const bool server = EngineOf(adoConn()) == BackendEngine::PostgreSql;
+    const bool server = test::CurrentBackEndOnServer();
     if (server)
         boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 13 The value '10k' is not a number"));
     QList<AtonPartRec> parts{
@@ -377,7 +377,7 @@ TEST_F(AtonLibraryUpdateTest, ACancelledWaitEndsTheRunWithNothingWrittenAndNoBox
 // finds its row.
 TEST_F(AtonLibraryUpdateTest, TwoUsersSettingOneNewAttributeAtOnceLeaveOneRow)
 {
-    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+    if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "writers on a file wait for one another in SQLite itself";
     ServerWriterRace other(backend.Path(),
                            {QStringLiteral("SELECT \"ID\" FROM \"QX_Attributes\" WHERE \"ID_Parttype\" = 6 AND \"AttributeName\" = 'Tol__Class'")},
