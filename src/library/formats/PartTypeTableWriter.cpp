@@ -227,7 +227,8 @@ ChunkWrite WriteChunks(PartTypeChunkReader& chunks, const QStringList& attrColum
                        PendingBoxes& warnings, qsizetype& read, DbError* err)
 {
     bool holdsRows = false;
-    if (!LibraryHoldsPartTypes(library, holdsRows, err))
+    if (!RefuseLibraryInOtherCase(adoConn(), LibraryKind::PartTypes, library, err)
+        || !LibraryHoldsPartTypes(library, holdsRows, err))
         return ChunkWrite::Failed;
     if (holdsRows)
         return ChunkWrite::ReadWhole;
@@ -285,7 +286,7 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
     LoadResult r;
     PendingBoxes warnings;
     const bool ok = RunLibraryLoad(
-        adoConn(), LibraryKind::PartTypes, WriteScope::LibraryLoad(LibraryKind::PartTypes, library),
+        adoConn(), LibraryKind::PartTypes, library, WriteScope::LibraryLoad(LibraryKind::PartTypes, library),
         [&](DbError* e) {
             return WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, e);
         },
