@@ -614,7 +614,26 @@ TEST_F(PartEditor, SavingTheParttypeEntryRenamesInTheBackEndOnly)
     EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 2")), QStringLiteral("R10K"));
     EXPECT_EQ(editor->strSelP, QStringLiteral("R10K"));
     EXPECT_EQ(editor->lngPtypeID, 1);
-    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K"));
+    // The title follows the name saved, and stays with it through the saves and deletes after.
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
+    editor->txbAttrNm = QStringLiteral("Maker");
+    editor->txbAttrVal = QStringLiteral("Acme2");
+    editor->cmdSave_Click();
+    editor->txbAttrNm = QStringLiteral("Power");
+    editor->cmdDelete_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Power'")), 0);
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
+
+    // A new name that is not saved (another part type holds it) leaves the title at the name saved.
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('R22K', 'LibC')")));
+    editor->txbAttrNm = QStringLiteral("Parttype");
+    editor->txbAttrVal = QStringLiteral("R22K");
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("R10K_X"));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QLatin1String("held by the library 'LibC'")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
 }
 
 // A main-table column of number kind (a back end made with one elsewhere, here "Ohms"): a save writes
