@@ -224,6 +224,14 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
                                          : DbError::Refused(QStringLiteral("No column '%1' in Parttypes").arg(column)));
         return false;
     }
+    // A number column (a server's) takes the value by the rule the library update writes it by: Null
+    // for no value ("---" or blank), a number as such, any other text refused in the same words.
+    QVariant bound = value;
+    const StrictNumbers numbers = StrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column);
+    if (numbers != StrictNumbers::No
+        && !NumberColumnValue(QStringLiteral("Parttypes"), column, numbers,
+                              value == QLatin1String("---") ? QString() : value, &bound, err))
+        return false;
     // A new name is the back end's alone: it is looked at and stored under the names lock, which
     // a copy and a load's check of the names it adds take too (LoadNameCheck.h).
     const bool rename = column.compare(QStringLiteral("QX_PTypeName"), Qt::CaseInsensitive) == 0;
@@ -276,7 +284,7 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
     }
     QSqlQuery query(adoConn());
     if (!RunQuery(query, QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :key").arg(QuoteIdent(column)),
-                  {{kValue, value}, {kKey, qxId}}, err))
+                  {{kValue, bound}, {kKey, qxId}}, err))
         return false;
     if (query.numRowsAffected() < 1) {
         SetDbError(err, DbError::Refused(kPtypeGoneText, kPtypeGone));

@@ -61,7 +61,9 @@ bool IsAttrGone(const DbError& err);
 // Parttypes column, the part type is gone or the write failed. A new name (QX_PTypeName) is looked
 // at and stored under the names lock of part types and refused when another part type holds it
 // (compared without case). A new library ("QX_LIBRARY NAME") is written holding that library's
-// lock too: the move waits for a load of the library it goes into.
+// lock too: the move waits for a load of the library it goes into. A number column of a server
+// takes "---" or a blank value as Null and refuses a text that is no number in NumberColumnValue's
+// words, writing nothing.
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err = nullptr);
 // Writes the attribute row of the part type named `name` (the row spelt so, else the first in another
 // spelling: FindAttrSpelling): its name is rewritten when the letters differ, its value set; a new

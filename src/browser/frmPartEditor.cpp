@@ -182,7 +182,7 @@ bool frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
         }
     }
     WidenValueColumn();
-    Caption = QStringLiteral("Part Editor: ") + strSelP;
+    ShowCaption();
     UpdateDatasheetButton();
     emit changed();
     return true;
@@ -488,6 +488,8 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
         if (!SavePtypeColumn(lngPtypeID, column, value, &err))
             return failed();
         m_unsaved = UnsavedEntry();
+        // A part type renamed is titled by the name saved.
+        ShowCaption();
         return EntrySave::Saved;
     }
     if (!exact) {
@@ -507,6 +509,17 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
         return failed();
     m_unsaved = UnsavedEntry();
     return EntrySave::Saved;
+}
+
+QString frmPartEditor::ShownPartType() const
+{
+    // The first entry is the part type's name as stored (saved under another name, the new one).
+    return aryAttrs.isEmpty() ? strSelP : aryAttrs.first().Value;
+}
+
+void frmPartEditor::ShowCaption()
+{
+    Caption = QStringLiteral("Part Editor: ") + ShownPartType();
 }
 
 QString frmPartEditor::ValueToShow(const QString& name, const QString& stored) const
@@ -621,7 +634,7 @@ void frmPartEditor::DeleteEntry()
     txbAttrVal.clear();
     FillListView();
     WidenValueColumn();
-    Caption = QStringLiteral("Part Editor: ") + strSelP;
+    ShowCaption();
     UpdateDatasheetButton();
 }
 
@@ -629,7 +642,7 @@ void frmPartEditor::DeletePartType()
 {
     if (lngPtypeID == 0)
         return;
-    const QString name = aryAttrs.isEmpty() ? strSelP : aryAttrs.first().Value;
+    const QString name = ShownPartType();
     if (MsgBox(QStringLiteral("Deleting parttype ") + kQuote + name + kQuote + QStringLiteral(".") + kCrLf +
                    QStringLiteral("Please note that the Parttype is not removed from PADS library.") + kCrLf +
                    QStringLiteral("Are you sure?"),
@@ -714,7 +727,7 @@ QString frmPartEditor::UnsavedEdits() const
         return {};
     bool exact = false;
     const int index = FindEntry(txbAttrNm, exact);
-    const QString partType = aryAttrs.isEmpty() ? strSelP : aryAttrs.first().Value;
+    const QString partType = ShownPartType();
     if (index < 0) {
         if (txbAttrVal.isEmpty())
             return {};

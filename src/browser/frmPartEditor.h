@@ -172,6 +172,10 @@ private:
     // then saves nothing and asks nothing again.
     bool m_enterRanSaveToPads = false;
     bool m_saveToPadsEntryLeft = false;
+    // The name of the part type shown: its "Parttype" entry, as saved last (strSelP without one).
+    QString ShownPartType() const;
+    // The title: "Part Editor: " and the name of the part type shown.
+    void ShowCaption();
     // The entry's value to show: the unsaved one where there is one, else `stored`.
     QString ValueToShow(const QString& name, const QString& stored) const;
 

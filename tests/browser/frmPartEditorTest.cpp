@@ -613,8 +613,68 @@ TEST_F(PartEditor, SavingTheParttypeEntryRenamesInTheBackEndOnly)
     EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("R10K_X"));
     EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 2")), QStringLiteral("R10K"));
     EXPECT_EQ(editor->strSelP, QStringLiteral("R10K"));
-    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K"));
     EXPECT_EQ(editor->lngPtypeID, 1);
+    // The title follows the name saved, and stays with it through the saves and deletes after.
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
+    editor->txbAttrNm = QStringLiteral("Maker");
+    editor->txbAttrVal = QStringLiteral("Acme2");
+    editor->cmdSave_Click();
+    editor->txbAttrNm = QStringLiteral("Power");
+    editor->cmdDelete_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Power'")), 0);
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
+
+    // A new name that is not saved (another part type holds it) leaves the title at the name saved.
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('R22K', 'LibC')")));
+    editor->txbAttrNm = QStringLiteral("Parttype");
+    editor->txbAttrVal = QStringLiteral("R22K");
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("R10K_X"));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QLatin1String("held by the library 'LibC'")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
+}
+
+// A main-table column of number kind (a back end made with one elsewhere, here "Ohms"): a save writes
+// a number as such and no value as Null on a server, and refuses a text that is no number in the
+// words the library update refuses it with ("Not saved"), writing nothing and keeping what was typed;
+// a file stores each text as it is given, no value as "---".
+TEST_F(PartEditor, ANumberColumnTakesTheValueByTheNumberRule)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Ohms DOUBLE")));
+    const bool server = EngineOf(backend.Db()) == BackendEngine::PostgreSql;
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    ASSERT_TRUE(Names().contains(QStringLiteral("Ohms")));
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    const QString stored = QStringLiteral("SELECT COALESCE(CAST(Ohms AS TEXT), '<null>') FROM Parttypes WHERE QX_ID = 1");
+    const auto save = [&](const QString& value) {
+        editor->txbAttrNm = QStringLiteral("Ohms");
+        editor->txbAttrVal = value;
+        editor->cmdSave_Click();
+    };
+
+    save(QStringLiteral("4700"));
+    EXPECT_EQ(Text(stored).toDouble(), 4700);
+    EXPECT_EQ(services.boxes.Count(), 0);
+    save(QString());
+    EXPECT_EQ(Text(stored), server ? QStringLiteral("<null>") : QStringLiteral("---"));
+    EXPECT_EQ(Value(QStringLiteral("Ohms")), QStringLiteral("---"));
+    save(QStringLiteral("4700"));
+    EXPECT_EQ(services.boxes.Count(), 0);
+
+    save(QStringLiteral("12k"));
+    if (!server) {
+        EXPECT_EQ(Text(stored), QStringLiteral("12k"));
+        return;
+    }
+    ASSERT_EQ(services.boxes.Count(), 1);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Not saved"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("The value '12k' is not a number; the column 'Ohms' of table "
+                                                         "'Parttypes' holds numbers only on a server back end."));
+    EXPECT_EQ(Text(stored).toDouble(), 4700);
+    EXPECT_EQ(Value(QStringLiteral("Ohms")), QStringLiteral("4700"));
+    EXPECT_EQ(editor->txbAttrVal, QStringLiteral("12k")) << "what was typed stays";
 }
 
 TEST_F(PartEditor, TheLayoutFollowsTheSizeAboveItsLimits)

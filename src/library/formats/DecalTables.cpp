@@ -276,7 +276,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
                  QString& processing, DbError& err)
 {
     return RunLibraryLoad(
-        adoConn(), LibraryKind::Decals, WriteScope::LibraryLoad(LibraryKind::Decals, library),
+        adoConn(), LibraryKind::Decals, library, WriteScope::LibraryLoad(LibraryKind::Decals, library),
         [&](DbError*) {
             return WriteDecalLoad(decals, library, goneNames, headerOnly, progress, counts, boxes, processing, err);
         },
@@ -319,6 +319,13 @@ DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const Q
     // The transaction has ended: the refused geometry rows, then what stopped the load.
     boxes.Show();
     DecalLoadResult result;
+    if (!ok && err.Refuses(kLibraryInOtherCase)) {
+        // Said in the load's report, as a refusal before the load would be.
+        result.status = LibraryLoadStatus::Refused;
+        result.report = {err.description};
+        result.error = err;
+        return result;
+    }
     if (!ok) {
         // A wait the user cancelled (or a loss its box has told) is said already.
         if (!err.alreadySaid)

@@ -26,7 +26,8 @@ const QStringList& DecalDetailTables();
 QStringList DecalLoadPerDecalStatements();
 
 // What a decal load came to: stored (with its counts), a library without decals (stored too: its
-// gone names were marked), or failed (nothing of the load stored).
+// gone names were marked), failed (nothing of the load stored) or refused, the back end holding the
+// library under a name differing only in letter case (nothing stored, the report its one line).
 struct DecalLoadResult {
     LibraryLoadStatus status = LibraryLoadStatus::Failed;
     int added = 0;
@@ -37,7 +38,7 @@ struct DecalLoadResult {
     QStringList geometryNames;  // decals whose geometry row was written
     DbError error;              // what stopped a failed load
 
-    bool Stored() const { return status != LibraryLoadStatus::Failed; }
+    bool Stored() const { return status == LibraryLoadStatus::Loaded || status == LibraryLoadStatus::Empty; }
 };
 
 // Stores the decals of `library` in one transaction. A decal is new, replaces the decal of the
@@ -49,7 +50,9 @@ struct DecalLoadResult {
 // statement is prepared once per load.
 // Any failure shows "Error <n> <description> in function AddDecalsToDecalTable' (processing
 // '<name>')." and gives the status Failed, an empty report and no names, with nothing of the load
-// stored. The boxes of a refused geometry row, then that of the failure, come once the
+// stored. A library the back end holds under a name differing only in letter case is refused in
+// the load's transaction before anything is written: status Refused, the report the refusal's one
+// line, no box. The boxes of a refused geometry row, then that of the failure, come once the
 // transaction has ended, so that no box waits for its answer while the load holds the back end's
 // write lock.
 DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,

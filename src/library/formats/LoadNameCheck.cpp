@@ -4,6 +4,8 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
+#include <QSqlQuery>
+
 namespace korvane {
 
 bool LoadMayRunAgain(const QSqlDatabase& db)
@@ -11,7 +13,28 @@ bool LoadMayRunAgain(const QSqlDatabase& db)
     return EngineOf(db) == BackendEngine::PostgreSql;
 }
 
-bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const WriteScope& scope,
+const DbRefusalCause kLibraryInOtherCase{"the library is held in another letter case"};
+
+bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, DbError* err)
+{
+    const QString column = QStringLiteral("\"QX_LIBRARY NAME\"");
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :library AND NOT (%3) LIMIT 1")
+                      .arg(column, kind == LibraryKind::Decals ? QStringLiteral("Decals") : QStringLiteral("Parttypes"),
+                           CaseExactEquals(db, column, QStringLiteral(":spelling"))),
+                  {{QStringLiteral(":library"), library}, {QStringLiteral(":spelling"), library}}, err))
+        return false;
+    if (!q.next())
+        return true;
+    SetDbError(err, DbError::Refused(QStringLiteral("Library '%1' not loaded: the database holds the library '%2', "
+                                                    "whose name differs only in letter case.")
+                                         .arg(library, q.value(0).toString()),
+                                     kLibraryInOtherCase));
+    return false;
+}
+
+bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const QString& library, const WriteScope& scope,
                     const std::function<bool(DbError* err)>& write, const std::function<QList<AddedName>()>& added,
                     const std::function<void()>& again, DbError* err)
 {
@@ -24,7 +47,7 @@ bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const WriteScope& 
             SetDbError(err, tx.Error());
             return false;
         }
-        if (!write(err))
+        if (!RefuseLibraryInOtherCase(db, kind, library, err) || !write(err))
             return false;
         // The second run held the names lock from its start: no other load added a name meanwhile.
         bool taken = false;

@@ -34,15 +34,29 @@ bool CheckAddedNames(const QSqlDatabase& db, LibraryKind kind, const QList<Added
 // True when a load of `db` may have to run again after CheckAddedNames: on a server.
 bool LoadMayRunAgain(const QSqlDatabase& db);
 
-// A library load of `kind` in one transaction of `scope`: `write` fills the open transaction (false
-// with `err` when it failed) and `added` gives the names it added. Before the commit CheckAddedNames
+// The back end compares library names without case, so it holds one library per name: a library
+// whose name differs only in letter case from one it holds would take over that library's rows and
+// time stamp. Such a load is refused, nothing of it written.
+extern const DbRefusalCause kLibraryInOtherCase;
+
+// False with `err` the refusal "Library '<library>' not loaded: the database holds the library
+// '<held>', whose name differs only in letter case." (cause kLibraryInOtherCase) when `db` holds
+// rows of a library of `kind` whose name equals `library` without case and is spelt otherwise;
+// false with the database's error when the lookup fails; true else. A write of the library asks it
+// in its transaction, under the library's lock and before it writes, so that two loads of two
+// spellings at once meet it as two loads one after the other do.
+bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, DbError* err = nullptr);
+
+// A library load of `library` of `kind` in one transaction of `scope` (which holds the library's
+// lock): a library held in another letter case is refused first (RefuseLibraryInOtherCase, `err`
+// its refusal), then `write` fills the open transaction (false with `err` when it failed) and `added` gives the names it added. Before the commit CheckAddedNames
 // looks at those names; when another library's load stored one of them meanwhile, the transaction
 // is rolled back, `again` puts the load back as it was before its first run (the records as read,
 // empty counts, no boxes) and the load runs once more, holding the names lock of `kind` from its
 // start (after the locks of `scope`), so that it drops those names as the duplicates they are. True
 // once committed; false with `err` when a run could not begin, write, check or commit (nothing of
 // the load is stored then).
-bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const WriteScope& scope,
+bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const QString& library, const WriteScope& scope,
                     const std::function<bool(DbError* err)>& write, const std::function<QList<AddedName>()>& added,
                     const std::function<void()>& again, DbError* err = nullptr);
 

@@ -10,6 +10,7 @@
 #include "database/LibraryRows.h"
 #include "database/SqlDialect.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeChunkReader.h"
 #include "library/formats/PartTypeSideTableWriter.h"
@@ -39,8 +40,15 @@ bool HoldsLibraryHeader(const QString& path)
                        [](const QString& line) { return line.startsWith(QLatin1String("*PADS-LIBRARY-")); });
 }
 
-void ShowImportError(const DbError& err)
+// A library held in another letter case is said in the load's report, with the status that keeps
+// it from being stamped; any other failure in a box.
+void ShowImportError(const DbError& err, PartTypeLoadResult& result, QStringList& messages)
 {
+    if (err.Refuses(kLibraryInOtherCase)) {
+        result.status = LibraryLoadStatus::Refused;
+        messages << err.description;
+        return;
+    }
     // A wait the user cancelled (or a loss its box has told) is said already.
     if (err.alreadySaid)
         return;
@@ -97,7 +105,7 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
                                                   messages, duplicates, progress, read, &err);
             }
             if (load == ChunkLoad::Failed)
-                ShowImportError(err);
+                ShowImportError(err, result, messages);
             if (load != ChunkLoad::ReadWhole) {
                 if (debug)
                     AppendToLog(QStringLiteral("ImportParttypeAsciiToQX: Return from function."), logPath);
@@ -119,15 +127,18 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
                         logPath);
         const qsizetype read = items.size();
         bool stored = false;
+        DbError err;
         if (CurrentRun().blnAttrTables) {
             stored = WritePtypeItemsToParttypeTableS(items, QStringLiteral("parttypes"), updateOnlyChanged, library,
-                                                     notInLibNames, messages, duplicates, progress);
+                                                     notInLibNames, messages, duplicates, progress, &err);
+            // The writer has shown its boxes.
+            if (!stored && err.Refuses(kLibraryInOtherCase))
+                ShowImportError(err, result, messages);
         } else {
-            DbError err;
             stored = PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), attrColumns, updateOnlyChanged,
                                                library, notInLibNames, messages, duplicates, progress, &err);
             if (!stored)
-                ShowImportError(err);
+                ShowImportError(err, result, messages);
         }
         if (debug)
             AppendToLog(QStringLiteral("ImportParttypeAsciiToQX: Return from function."), logPath);
@@ -140,13 +151,26 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     }
 
     if (empty && HoldsLibraryHeader(path)) {
-        AppendToStringArray(messages, QStringLiteral("Library ") + library + QStringLiteral(": Empty"));
         PartTypeTableServices parts;
         DbError err;
-        if (DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err))
+        bool emptied = false;
+        {
+            // The rows go under the library's lock, in the load's own transaction: a library held in
+            // another letter case is refused before anything goes.
+            SqlTransaction tx(adoConn(), WriteScope::LibraryLoad(LibraryKind::PartTypes, library));
+            if (!tx.IsActive())
+                err = tx.Error();
+            else
+                emptied = RefuseLibraryInOtherCase(adoConn(), LibraryKind::PartTypes, library, &err)
+                          && DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err)
+                          && tx.Commit(&err);
+        }
+        if (emptied) {
+            AppendToStringArray(messages, QStringLiteral("Library ") + library + QStringLiteral(": Empty"));
             result.status = LibraryLoadStatus::Empty;
-        else
-            ShowImportError(err);
+        } else {
+            ShowImportError(err, result, messages);
+        }
         return result;
     }
 

@@ -30,7 +30,11 @@ struct PartTypeLoadResult {
 // "*END*", a syntax error) shows "Problem with library..." naming the file and changes nothing.
 // With `debug` set, progress lines go to the debug log.
 // Loaded when the part types were read and stored; Failed when the file was refused, or the
-// writer or the deletion of an empty library failed and rolled back (its box has been shown).
+// writer or the deletion of an empty library failed and rolled back (its box has been shown);
+// Refused when the back end holds the library under a name differing only in letter case, found
+// under the library's lock before anything was written: nothing changed, and `messages` gets the
+// line "Library '<L>' not loaded: the database holds the library '<held>', whose name differs
+// only in letter case." (no box).
 // `libraryFile`: the PADS library file that `path` is an export of (a working file of the load's,
 // gone when it ends); every box and refusal names the library file in its place, a faulty line as
 // "<library file> (its ASCII export), line <n>". Empty: `path` is the user's own file.

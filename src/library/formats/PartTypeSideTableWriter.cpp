@@ -148,7 +148,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
 
 bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& /*tableName*/, bool updateOnlyChanged,
                                      const QString& library, QStringList& notInLibNames, QStringList& messages,
-                                     bool& duplicates, IProgress* progress)
+                                     bool& duplicates, IProgress* progress, DbError* failure)
 {
     LoadResult r;
     DbError err;
@@ -163,7 +163,7 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     WriteScope scope = WriteScope::LibraryLoad(LibraryKind::PartTypes, library);
     scope.Plus(WriteLock::AttrSideTables());
     const bool committed = RunLibraryLoad(
-        adoConn(), LibraryKind::PartTypes, scope,
+        adoConn(), LibraryKind::PartTypes, library, scope,
         [&](DbError* e) {
             outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, *e);
             return outcome == LoadOutcome::Done;
@@ -187,8 +187,10 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
             messages << QStringLiteral("Library '") + library
                             + QStringLiteral("': attribute tables could not be prepared. Nothing loaded.");
         }
-        if (!err.IsSet() || err.alreadySaid) {
-            // What failed is in the boxes shown above, or the user cancelled the wait.
+        SetDbError(failure, err);
+        if (!err.IsSet() || err.alreadySaid || err.Refuses(kLibraryInOtherCase)) {
+            // What failed is in the boxes shown above, or the user cancelled the wait; a library held
+            // in another letter case is said in the load's report.
         } else if (IsBusyError(err)) {
             MsgBox(QStringLiteral("Database is currently in use. Data cannot be loaded"), MsgButtons::OK, QString(),
                    MsgIcon::Information);

@@ -3,6 +3,7 @@
 // their lines as the plain writer stores them, their attributes in the side tables only (no
 // attribute columns, no QX_Attributes rows).
 
+#include "database/SqlHelpers.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QList>
@@ -23,10 +24,11 @@ class IProgress;
 // `notInLibNames` is empty; a database error has been shown in a box and `messages` and
 // `duplicates` are as on entry; side tables that could not be prepared add the line
 // "Library '<L>': attribute tables could not be prepared. Nothing loaded." to `messages`. The
-// boxes of a failure come once the transaction has ended.
+// boxes of a failure come once the transaction has ended. `err` gets what stopped the load; a
+// library held in another letter case (kLibraryInOtherCase) is refused so without a box.
 // `tableName` is not used.
 bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& tableName, bool updateOnlyChanged,
                                      const QString& library, QStringList& notInLibNames, QStringList& messages,
-                                     bool& duplicates, IProgress* progress);
+                                     bool& duplicates, IProgress* progress, DbError* err = nullptr);
 
 } // namespace korvane

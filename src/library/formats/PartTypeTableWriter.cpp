@@ -4,6 +4,7 @@
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeChunkReader.h"
 #include "library/formats/PartTypeTables.h"
@@ -36,12 +37,16 @@ struct LoadResult {
 // The attribute columns of one part type; the attributes that went to a column leave the list. A
 // column takes one attribute, the one spelt as the column, else the first of its other spellings: a
 // part type that holds the attribute under a second spelling ("Value" and "VALUE") keeps that one as
-// an attribute row, so neither value is lost.
-QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrColumns, QStringList& tooLong)
+// an attribute row, so neither value is lost. A number column (`numbers`, a server's) takes its
+// value by the rule the library update writes it by (NumberColumnValue): Null for no attribute,
+// which reads as "---" as that does; a value that is no number refuses the load, in those words
+// with the part type's name (false with `err`).
+bool TakeColumnValues(PtypeItemRec& item, const QStringList& attrColumns, const QList<StrictNumbers>& numbers,
+                      QList<ColumnValue>& values, QStringList& tooLong, DbError* err)
 {
-    QList<ColumnValue> values;
     QList<qsizetype> taken;
-    for (const QString& column : attrColumns) {
+    for (qsizetype i = 0; i < attrColumns.size(); ++i) {
+        const QString& column = attrColumns.at(i);
         if (column.isEmpty())
             continue;
         QList<NameValueRec> left = item.Attributes;
@@ -63,11 +68,23 @@ QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrC
             if (cut)
                 tooLong.append(attr.Name);
         }
+        const StrictNumbers kind = numbers.value(i, StrictNumbers::No);
+        if (kind == StrictNumbers::No || values.last().value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = values.last().value.toString();
+        DbError refused;
+        if (!NumberColumnValue(QStringLiteral("Parttypes"), column, kind, text == kNoValue ? QString() : text,
+                               &values.last().value, &refused)) {
+            refused.description += QStringLiteral(" Part type '%1'; nothing of the library was loaded.").arg(item.Name);
+            refused.whole = true;
+            SetDbError(err, refused);
+            return false;
+        }
     }
     for (const qsizetype t : taken)
         item.Attributes[t].Name.clear();
     RemoveEmptyPADSAttributes(item.Attributes);
-    return values;
+    return true;
 }
 
 // Writes records in file order, one after the other; the records of one load may come in several
@@ -87,6 +104,7 @@ public:
     {
         if (!m_inserts.Prepare(true, err) || !m_rows.Prepare(err))
             return false;
+        m_numberColumns = StrictNumberColumns(adoConn(), QStringLiteral("Parttypes"), m_attrColumns);
         DbError e;
         m_suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
         if (e.IsSet()) {
@@ -160,10 +178,11 @@ private:
                 RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
                 DropSameNameAttrs(item, r.droppedAttrs);
                 QStringList columnTooLong;
-                const QList<ColumnValue> columns = TakeColumnValues(item, m_attrColumns, columnTooLong);
+                QList<ColumnValue> columns;
                 qint64 qxId = 0;
                 QStringList attrTooLong;
-                if (!m_rows.InsertRow(item, rowLibrary, columns, qxId, err)
+                if (!TakeColumnValues(item, m_attrColumns, m_numberColumns, columns, columnTooLong, err)
+                    || !m_rows.InsertRow(item, rowLibrary, columns, qxId, err)
                     || !AddGateLinesToQX(m_inserts.gates, qxId, item.GateLines, err)
                     || !AddSigPinsToQX(m_inserts.sigPins, qxId, item.SigPinLines, err)
                     || !AddUnusedPinsToQX(m_inserts.unusedPins, qxId, item.UnusedPinLines, err)
@@ -192,6 +211,7 @@ private:
     PtypeLineInserts m_inserts;
     PtypeRowStatements m_rows;
     QStringList m_suppressedFamilies;
+    QList<StrictNumbers> m_numberColumns;   // by place in m_attrColumns
     // The stored names this load has kept (written or left unchanged), by BackEndNameKey, each with
     // the name as it was kept: a later record of the same stored name is dropped (and so is one whose
     // lookup finds a kept row, m_rows.Keep).
@@ -227,7 +247,8 @@ ChunkWrite WriteChunks(PartTypeChunkReader& chunks, const QStringList& attrColum
                        PendingBoxes& warnings, qsizetype& read, DbError* err)
 {
     bool holdsRows = false;
-    if (!LibraryHoldsPartTypes(library, holdsRows, err))
+    if (!RefuseLibraryInOtherCase(adoConn(), LibraryKind::PartTypes, library, err)
+        || !LibraryHoldsPartTypes(library, holdsRows, err))
         return ChunkWrite::Failed;
     if (holdsRows)
         return ChunkWrite::ReadWhole;
@@ -285,7 +306,7 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
     LoadResult r;
     PendingBoxes warnings;
     const bool ok = RunLibraryLoad(
-        adoConn(), LibraryKind::PartTypes, WriteScope::LibraryLoad(LibraryKind::PartTypes, library),
+        adoConn(), LibraryKind::PartTypes, library, WriteScope::LibraryLoad(LibraryKind::PartTypes, library),
         [&](DbError* e) {
             return WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, e);
         },

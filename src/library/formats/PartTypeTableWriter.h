@@ -19,7 +19,9 @@ class PartTypeChunkReader;
 // `updateOnlyChanged` is set and its time stamp is unchanged, else replaced (new QX_ID) or added.
 // Part types of `library` that the records lack are marked "NotInPadsLib" (their names go to
 // `notInLibNames`). Attributes matching one of `attrColumns` (ignoring case, or the column name
-// in double quotes) go to that column, a column without one gets "---"; the others go to
+// in double quotes) go to that column, a column without one gets "---" (a number column of a server
+// Null, and a value that is no number there refuses the load in NumberColumnValue's words, naming
+// the part type); the others go to
 // QX_Attributes; "PtypeName" is stored nowhere. The records are changed in place (encoded names,
 // trimmed decal lists, thinned attribute lists). The warnings about the names and decal lists of
 // the part types it stores are shown once the transaction has ended.

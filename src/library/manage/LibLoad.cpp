@@ -16,6 +16,7 @@
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/DecalTables.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PcbDecalReader.h"
 #include "library/manage/ItemTimeStamps.h"
@@ -63,24 +64,17 @@ std::shared_ptr<IPadsApplication> Attach(bool logic)
     return GetLayoutAppObject(app) ? app : nullptr;
 }
 
-// The back end compares library names without case, so it holds one library per name: a library
-// whose name differs only in letter case from the one it holds would take over that library's rows
-// and time stamp. Such a library is refused with a report line; its rows stay untouched.
+// A library the back end holds under a name differing only in letter case is refused with a report
+// line before it is exported; its rows stay untouched. (The load and the stamp ask again under the
+// library's lock, where another member's load of the other spelling meanwhile is met.)
 bool RefusedForCase(const QString& name, int kind, QStringList& report)
 {
-    const QSqlDatabase db = adoConn();
-    QSqlQuery q(db);
-    const QString column = QStringLiteral("\"QX_LIBRARY NAME\"");
-    PrepareQuery(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :library AND NOT (%3) LIMIT 1")
-                        .arg(column, kind == kLibKindDecals ? QStringLiteral("Decals") : QStringLiteral("Parttypes"),
-                             CaseExactEquals(db, column, QStringLiteral(":spelling"))));
-    q.bindValue(QStringLiteral(":library"), name);
-    q.bindValue(QStringLiteral(":spelling"), name);
-    if (!q.exec() || !q.next())
+    DbError err;
+    if (RefuseLibraryInOtherCase(adoConn(), kind == kLibKindDecals ? LibraryKind::Decals : LibraryKind::PartTypes,
+                                 name, &err)
+        || !err.Refuses(kLibraryInOtherCase))
         return false;
-    report << QStringLiteral("Library '%1' not loaded: the database holds the library '%2', whose name differs only "
-                             "in letter case.")
-                  .arg(name, q.value(0).toString());
+    report << err.description;
     return true;
 }
 
@@ -99,11 +93,26 @@ void ShowDbError(const DbError& err, const QString& function)
     MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function)));
 }
 
-bool Stamp(const QString& name, const QDateTime& time, int kind)
+// The stamp of a library the load wrote, or found in step with its file: in the library's turn,
+// where a library that another member's load stored meanwhile under a name differing only in letter
+// case is met and refused with its report line, its stamp left as that load wrote it.
+bool Stamp(const QString& name, const QDateTime& time, int kind, QStringList& report)
 {
+    const LibraryKind libraryKind = kind == kLibKindDecals ? LibraryKind::Decals : LibraryKind::PartTypes;
     DbError err;
-    if (SaveLibTimeStamp(name, time, kind, &err))
-        return true;
+    {
+        SqlTransaction tx(adoConn(), WriteScope::LibraryChange(libraryKind, name));
+        if (!tx.IsActive())
+            err = tx.Error();
+        else if (RefuseLibraryInOtherCase(adoConn(), libraryKind, name, &err)
+                 && SaveLibTimeStamp(name, time, kind, &err) && tx.Commit(&err))
+            return true;
+    }
+    // The transaction has ended: the box may wait for its answer.
+    if (err.Refuses(kLibraryInOtherCase)) {
+        report << err.description;
+        return false;
+    }
     ShowDbError(err, QStringLiteral("SaveLibTimeStamp"));
     return false;
 }
@@ -205,12 +214,17 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         // earlier library's and belong to it all the same.
         report << messages;
         Status(ui, QString());
+        if (result.status == LibraryLoadStatus::Refused) {
+            // Its report line is in the messages.
+            all = false;
+            continue;
+        }
         if (result.status == LibraryLoadStatus::Failed) {
             all = false;
             refused << name;
             continue;
         }
-        if (!Stamp(name, stamp, kLibKindPartTypes)) {
+        if (!Stamp(name, stamp, kLibKindPartTypes, report)) {
             all = false;
             continue;
         }
@@ -248,7 +262,7 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
         const auto stampNow = [&] {
             const QDateTime time = logic ? GetLogicLibFileDate(*app, name, kLibKindDecals)
                                          : GetLayoutLibFileDate(*app, name, kLibKindDecals);
-            if (Stamp(name, time, kLibKindDecals) && loaded)
+            if (Stamp(name, time, kLibKindDecals, report) && loaded)
                 *loaded << name;
         };
         QStringList gone;
@@ -303,6 +317,8 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
             const FileTextScope fileText(page);
             return AddDecalsToDecalTable(read.decals, name, gone, skipDetail, duplicates, ui.progress);
         }();
+        if (stored.status == LibraryLoadStatus::Refused)
+            report << stored.report;
         if (!stored.Stored())
             continue;
         report << stored.report;

@@ -122,7 +122,7 @@ struct ScriptedLoad {
     bool Run(DbError* err)
     {
         return RunLibraryLoad(
-            db, kind.kind, WriteScope::LibraryLoad(kind.kind, QStringLiteral("LibA")),
+            db, kind.kind, QStringLiteral("LibA"), WriteScope::LibraryLoad(kind.kind, QStringLiteral("LibA")),
             [&](DbError* e) {
                 locksHeld << HeldWriteLockCount(db);
                 for (const char* name : {"N1", "Taken"}) {

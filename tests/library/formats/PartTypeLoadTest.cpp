@@ -367,6 +367,54 @@ TEST_F(PartTypeLoad, QuotedAttributeNameWritesToTheMatchedColumn)
     EXPECT_EQ(One(QStringLiteral("SELECT Value, qxObsolete FROM Parttypes")), "10k|1");
 }
 
+// A main-table column of number kind (a back end made with one elsewhere, here "Ohms"): a part type
+// without the attribute leaves it Null on a server, read as "---" as a file's "---" is; a number goes
+// in as such. A value that is no number refuses the load on a server in the words of the number rule
+// the library update refuses it with, naming the part type, and stores nothing; a file stores every
+// text as it is given.
+TEST_F(PartTypeLoad, ANumberColumnTakesTheValuesByTheNumberRule)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Ohms DOUBLE")));
+    const bool server = EngineOf(adoConn()) == BackendEngine::PostgreSql;
+    QTemporaryDir dir;
+    const auto load = [&](const char* name, const QByteArray& ohms, const QString& library) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("*PADS-LIBRARY-PART-TYPES-V2007*\r\n\r\n"
+                "N1 R0805 I RES 1 1 0 0 0\r\nTIMESTAMP 2021.04.14.05.57.04\r\n\"Ohms\" " + ohms
+                + "\r\nGATE 1 2 0\r\nRES\r\n1 0 U\r\n2 0 U\r\n\r\n"
+                  "N2 R0805 I RES 1 1 0 0 0\r\nTIMESTAMP 2021.04.14.05.57.04\r\n\"Value\" 1k\r\n"
+                  "GATE 1 2 0\r\nRES\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n");
+        f.close();
+        test::LoadRun run;
+        boxes.AnswerAll(MsgAnswer::OK);
+        run.result = ImportParttypeAsciiToQX(path, Columns() << QStringLiteral("Ohms"), library, false, run.notInLib,
+                                             false, nullptr, run.messages, run.duplicates);
+        return run;
+    };
+
+    ASSERT_EQ(load("numbers.p", "4700", QStringLiteral("Lib1")).result.status, LibraryLoadStatus::Loaded)
+        << Str(BoxTexts().join(u'\n'));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName, Ohms FROM Parttypes ORDER BY QX_PTypeName")),
+              QStringList({"N1|4700", server ? "N2|<null>" : "N2|---"}));
+    EXPECT_EQ(boxes.Count(), 0);
+
+    const QStringList before = test::DumpAllTables();
+    const test::LoadRun text = load("text.p", "12k", QStringLiteral("Lib1"));
+    if (!server) {
+        EXPECT_EQ(text.result.status, LibraryLoadStatus::Loaded);
+        EXPECT_EQ(One(QStringLiteral("SELECT Ohms FROM Parttypes WHERE QX_PTypeName = 'N1'")), "12k");
+        return;
+    }
+    EXPECT_EQ(text.result.status, LibraryLoadStatus::Failed);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("The value '12k' is not a number; the column 'Ohms' of table 'Parttypes' "
+                                                "holds numbers only on a server back end. Part type 'N1'; nothing of "
+                                                "the library was loaded."));
+    EXPECT_EQ(test::DumpAllTables(), before);
+}
+
 TEST_F(PartTypeLoad, ApostrophesInLinesAndLibraryNamesLoadIntact)
 {
     const test::LoadRun run = Import(QStringLiteral("quotes.p"), QStringLiteral("O'Brien lib"));
