@@ -167,7 +167,9 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows, qsizetype notS
         return stamped;
     refused = !stored;
     // The rest of the list is not sent to PADS once the back end refused the stamps before it.
-    const QString rest = !stored && notSent > 0
+    const QString rest = !stored && notSent == 1
+                           ? QStringLiteral("\nThe part type after them in the list was not written to its PADS library.")
+                         : !stored && notSent > 1
                            ? QStringLiteral("\nThe %1 part types after them in the list were not written to their PADS "
                                             "libraries.")
                                  .arg(notSent)
@@ -295,7 +297,7 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& librar
     return QString();
 }
 
-QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames)
+QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString* unlisted, bool* forLogic)
 {
     std::shared_ptr<ILogicApplication> logic;
     std::shared_ptr<ILayoutApplication> layout;
@@ -304,12 +306,20 @@ QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames)
         app = logic.get();
     else if (IsLayoutRunning() && GetLayoutAppObject(layout))
         app = layout.get();
+    if (forLogic)
+        *forLogic = logic != nullptr;
     if (!app)
         return QString();
     QStringList listed;
-    for (const QString& name : libraryNames)
-        if (IsLibInLogic(*app, name))
+    for (const QString& name : libraryNames) {
+        if (logic ? IsLibInLogic(*app, name) : IsLibInLayout(*app, name)) {
             listed << name;
+        } else if (unlisted && unlisted->isEmpty()) {
+            *unlisted = name;
+        }
+    }
+    if (unlisted && !unlisted->isEmpty())
+        return QString();
     return PadsLibraryWriteRefusal(app, listed);
 }
 

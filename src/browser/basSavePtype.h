@@ -49,9 +49,10 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
 QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& libraryNames);
 // The same through the running PADS Logic, else PADS Layout, as the Aton update writes into them;
 // empty when neither runs (that update then writes into no library, and its report says so). A
-// library the application does not list is left to that update's own box ("Library '<L>' not
-// available for Logic. ...").
-QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames);
+// library the application does not list is the update's own refusal: `unlisted` gets the first
+// such, `forLogic` whether Logic is the application asked.
+QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString* unlisted = nullptr,
+                                       bool* forLogic = nullptr);
 
 // After a write-back of part types whose new values the back end already holds: those of `ptypes`
 // (name, library) whose write `results` says did not reach their library (NotWritten; one result

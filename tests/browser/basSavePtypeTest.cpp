@@ -339,8 +339,8 @@ TEST_F(SavePtypeTest, ABackEndThatRefusesAChunksStampsSendsNoLaterChunkToPads)
     EXPECT_TRUE(text.startsWith(QLatin1String("1000 part types were written to their PADS libraries, but their time stamps "
                                               "were not stored")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QLatin1String("\nThe 1 part types after them in the list were not written to their PADS "
-                                            "libraries.")))
+    EXPECT_TRUE(text.endsWith(QLatin1String("\nThe part type after them in the list was not written to its PADS "
+                                            "library.")))
         << text.toStdString();
     if (test::CurrentBackEndOnServer()) {
         EXPECT_TRUE(text.contains(QLatin1String("max_locks_per_transaction"))) << text.toStdString();

@@ -505,7 +505,25 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     for (const AtonPartRec& part : std::as_const(trial))
                         if (part.Changed)
                             writtenLibraries << part.LibraryName;
-                    if (const QString padsRefusal = RunningPadsLibraryWriteRefusal(writtenLibraries); !padsRefusal.isEmpty()) {
+                    // A library PADS does not list is said as the write into it would say it, before
+                    // the back end changes.
+                    QString unlisted;
+                    bool forLogic = true;
+                    const QString padsRefusal = RunningPadsLibraryWriteRefusal(writtenLibraries, &unlisted, &forLogic);
+                    if (!unlisted.isEmpty()) {
+                        const QString missing = QStringLiteral("Library '") + unlisted +
+                                                (forLogic ? QStringLiteral("' not available for Logic.")
+                                                          : QStringLiteral("' not available for Layout."));
+                        MsgBox(missing + QStringLiteral(" Please check and retry."), MsgButtons::OK,
+                               QStringLiteral("Library missing from Logic path..."));
+                        report << QStringLiteral("Update stopped for file ") + Quoted(name) + QStringLiteral(": ") + missing
+                                      + QStringLiteral(" Nothing was changed.");
+                        writeReport();
+                        Prg.SetVisible(false);
+                        Redraw();
+                        return;
+                    }
+                    if (!padsRefusal.isEmpty()) {
                         MsgBox(padsRefusal + QStringLiteral(" Nothing was changed."), MsgButtons::OK,
                                QStringLiteral("PADS library..."));
                         report << QStringLiteral("Update stopped for file ") + Quoted(name) + QStringLiteral(": ") + padsRefusal

@@ -280,7 +280,7 @@ TEST_F(AtonPadsLibraryUpdateTest, ALibraryInStepWithItsLoadIsNotChangedByTheUpda
 // Library sync finds none of them changed; the library's own time follows its file only when every
 // part type written has its row's moment. A row the back end refuses to stamp (on a server too for
 // a full table of locks) is said in one box, keeps its time, and its library keeps its record: it
-// shows as changed, while the other library is in step.
+// shows as changed; the libraries after it are not sent to PADS, and the failure says so.
 TEST_F(AtonPadsLibraryUpdateTest, ThePartTypesWrittenAndTheirRowsGetOneMomentAndLibrarySyncSeesNothingChanged)
 {
     Start(PadsApp::Logic, {QStringLiteral("A"), QStringLiteral("B")});
@@ -349,21 +349,32 @@ TEST_F(AtonPadsLibraryUpdateTest, ThePartTypesWrittenAndTheirRowsGetOneMomentAnd
         const int shown = boxes.Count();
         QString failure;
         bool imported = false;
+        QList<std::pair<QString, QString>> notWritten;
         {
             ScopedNow now(moment);
-            ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure,
-                                                       QStringLiteral("lib.xml"), &imported))
+            EXPECT_EQ(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure,
+                                                     QStringLiteral("lib.xml"), &imported, nullptr, &notWritten),
+                      !c.refuse)
                 << failure.toStdString();
+        }
+        if (c.refuse) {
+            EXPECT_EQ(failure, QStringLiteral("The PADS library \"A\" took the part types of file \"lib.xml\", but the back "
+                                              "end refused their time stamps (Library sync shows it as changed); the "
+                                              "libraries after it were not written."));
+            EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("LED-RED"), QStringLiteral("B")}}));
         }
         if (c.refuse)
             ASSERT_TRUE(DropRefusingTrigger(adoConn(), refusal));
         EXPECT_TRUE(imported);
         // The library items carry the moment, in whole seconds, and so do their rows, but for the
-        // refused ones of library A, which keep their time; a part type not written keeps its own.
+        // refused ones of library A, which keep their time, and library B after them, not written;
+        // a part type not written keeps its own.
         for (size_t w = 0; w < std::size(written); ++w) {
-            EXPECT_EQ(itemTime(written[w].library, written[w].ptype).toString(Qt::ISODate), second.toString(Qt::ISODate))
+            const bool notSent = c.refuse && written[w].library == std::string_view("B");
+            EXPECT_EQ(itemTime(written[w].library, written[w].ptype).toString(Qt::ISODate),
+                      (notSent ? before.at(qsizetype(w)) : second).toString(Qt::ISODate))
                 << written[w].ptype;
-            const bool refused = c.refuse && written[w].library == std::string_view("A");
+            const bool refused = c.refuse;
             EXPECT_EQ(stampOf(written[w].library, written[w].ptype).toString(Qt::ISODate),
                       (refused ? before.at(qsizetype(w)) : second).toString(Qt::ISODate))
                 << written[w].ptype;
@@ -376,6 +387,9 @@ TEST_F(AtonPadsLibraryUpdateTest, ThePartTypesWrittenAndTheirRowsGetOneMomentAnd
                                                        "were not stored")))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("The part type after them in the list was not written to its "
+                                                     "PADS library.")))
+                << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("kept"))) << text.toStdString();
         } else {
             EXPECT_EQ(boxes.Count(), shown);

@@ -487,38 +487,29 @@ TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
     EXPECT_EQ(stored, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
 }
 
-TEST_F(FileListTest, AFailedPadsUpdateReportsItsFailureInPlaceOfTheCompletedLine)
+// A library the running PADS does not list is said before the back end changes, in the box its
+// write would show: nothing of the file is stored, and the report says the update stopped there.
+TEST_F(FileListTest, ALibraryPadsDoesNotListStopsTheUpdateBeforeTheBackEndChanges)
 {
     Build();
     ASSERT_TRUE(session.Start(PadsApp::Logic).ok); // library "A" is not in Logic's list
     Open();
     window->chkUpdate_Click(true);
     Select({QStringLiteral("lib1.xml")});
-    QStringList statuses;
-    QObject::connect(window, &Form::changed, window, [&] {
-        if (statuses.isEmpty() || statuses.last() != window->lblStatus)
-            statuses << window->lblStatus;
-    });
+    const QString libraryBefore = LibraryA();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Library 'A' not available for Logic. Please check and retry."));
-    boxes.Expect(MsgAnswer::No, QStringLiteral("Total 3 matching parts. 1 parts with differences."));
     window->cmdUpdate_Click();
     EXPECT_EQ(boxes.Pending(), 0);
-    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n"));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("Updating Parts to DB...")));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("Updating Parts to PADS failed for file \"lib1.xml.")));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), libraryBefore);
     const QStringList lines = ReportLines(Reports().value(0));
-    const QString d1 = QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":");
-    const qsizetype diff = lines.indexOf(d1);
-    ASSERT_GT(diff, 0);
-    // The difference lines and their empty line; the library PADS lacks has said so in its box, and
-    // the report names the part type the back end now holds and the library does not.
-    ASSERT_GE(lines.size(), diff + 5);
-    EXPECT_EQ(lines.mid(lines.size() - 2),
-              (QStringList{QString(), QStringLiteral("In the back end only (not written to the PADS library \"A\"): CONN3")}));
-    EXPECT_FALSE(LibraryA().contains(QStringLiteral("10n")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Update stopped for file \"lib1.xml\": Library 'A' not available for Logic. "
+                                              "Nothing was changed.")))
+        << lines.join(u'\n').toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.startsWith(QStringLiteral("Updating Parts to PADS lib completed")) ||
-                     line.startsWith(QStringLiteral("PADS libraries not updated")))
+                     line.startsWith(QStringLiteral("In the back end only")))
             << line.toStdString();
 }
 
