@@ -68,17 +68,10 @@ QString WhatBecameOfRow(qint64 rowId, const QString& ptypeName, const QString& l
                     : QStringLiteral("it was removed from the back end meanwhile.");
 }
 
-// A part type written into its PADS library whose back-end row is to get the same time stamp:
-// the row exported (`rowId`) under its name and library, and the instant written into the library.
-struct ExportedRow {
-    qint64 rowId = 0;
-    QString ptypeName;
-    QString libraryName;
-    QDateTime moment;
-};
-
 // The part types whose stamps one box names at most; the rest are counted.
 constexpr qsizetype kStampsNamed = 20;
+
+} // namespace
 
 // Stores each row's `moment` as the time stamp of the row exported, in one transaction for the
 // list that holds each part type's locks: a load of its library or another user's save of it is
@@ -91,7 +84,7 @@ constexpr qsizetype kStampsNamed = 20;
 // load that replaced or removed the row meanwhile, a member who moved or renamed it, a wait the
 // user cancelled, an error). `refused` is set when the back end refused the stamps (nothing of
 // them stored); the box then says that the `notSent` part types after them were not written.
-QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows, qsizetype notSent, bool& refused)
+QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizetype notSent, bool& refused)
 {
     refused = false;
     QSet<qsizetype> stamped;
@@ -99,7 +92,7 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows, qsizetype notS
         return stamped;
     const QSqlDatabase db = adoConn();
     QList<qint64> ids;
-    for (const ExportedRow& row : rows)
+    for (const WrittenPartType& row : rows)
         ids << row.rowId;
     // Each row with its place in the list; a row of Parttypes is the part type exported while it has
     // its key, name and library.
@@ -191,7 +184,7 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows, qsizetype notS
         if (!stamped.contains(i))
             notStamped << i;
     if (notStamped.size() == 1) {
-        const ExportedRow& row = rows[notStamped.first()];
+        const WrittenPartType& row = rows[notStamped.first()];
         MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored")
                    .arg(row.ptypeName, row.libraryName)
                    + joint + reasonOf(notStamped.first()) + rest,
@@ -224,6 +217,8 @@ QSet<qsizetype> StampExportedRows(const QList<ExportedRow>& rows, qsizetype notS
     MsgBox(text + rest, MsgButtons::OK, QStringLiteral("kRV "));
     return stamped;
 }
+
+namespace {
 
 // What tells a file written from one that was not: whether it is there, its size and its time to
 // the millisecond.
@@ -297,7 +292,7 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& librar
     return QString();
 }
 
-QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString* unlisted, bool* forLogic)
+QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString& unlisted, bool& forLogic)
 {
     std::shared_ptr<ILogicApplication> logic;
     std::shared_ptr<ILayoutApplication> layout;
@@ -306,21 +301,17 @@ QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString*
         app = logic.get();
     else if (IsLayoutRunning() && GetLayoutAppObject(layout))
         app = layout.get();
-    if (forLogic)
-        *forLogic = logic != nullptr;
+    forLogic = logic != nullptr;
+    unlisted.clear();
     if (!app)
         return QString();
-    QStringList listed;
     for (const QString& name : libraryNames) {
-        if (logic ? IsLibInLogic(*app, name) : IsLibInLayout(*app, name)) {
-            listed << name;
-        } else if (unlisted && unlisted->isEmpty()) {
-            *unlisted = name;
+        if (!IsLibInLogic(*app, name)) {
+            unlisted = name;
+            return QString();
         }
     }
-    if (unlisted && !unlisted->isEmpty())
-        return QString();
-    return PadsLibraryWriteRefusal(app, listed);
+    return PadsLibraryWriteRefusal(app, libraryNames);
 }
 
 QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
@@ -367,42 +358,15 @@ QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly)
     return text;
 }
 
-namespace {
-
-void FollowLibraryFile(const QString& libraryName, const QDateTime& fileBefore, const std::function<QDateTime()>& fileNow)
+void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter)
 {
     DbError err;
-    if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore, fileNow, &err))
+    if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore, [&] { return fileAfter; }, &err))
         MsgBox(QStringLiteral("The time stamp of the library '%1' was not updated (error %2 %3): Library sync will show "
                               "it as changed.")
                    .arg(libraryName)
                    .arg(err.number)
                    .arg(err.description));
-}
-
-} // namespace
-
-void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore)
-{
-    FollowLibraryFile(libraryName, fileBefore, [&] { return PartTypeLibraryFileTime(app, libraryName); });
-}
-
-void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter)
-{
-    FollowLibraryFile(libraryName, fileBefore, [&] { return fileAfter; });
-}
-
-QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizetype notSent, bool* refused)
-{
-    QList<ExportedRow> exported;
-    exported.reserve(rows.size());
-    for (const WrittenPartType& row : rows)
-        exported << ExportedRow{row.rowId, row.ptypeName, row.libraryName, row.moment};
-    bool wasRefused = false;
-    const QSet<qsizetype> stamped = StampExportedRows(exported, notSent, wasRefused);
-    if (refused)
-        *refused = wasRefused;
-    return stamped;
 }
 
 namespace {
@@ -629,15 +593,15 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             WriteLibraryPartTypes(write, moment, chunkResults, done);
         }
 
-        QList<ExportedRow> exported;
+        QList<WrittenPartType> exported;
         QList<qsizetype> places;
         for (qsizetype i = 0; i < chunk.size(); ++i)
             if (chunkResults[i] == PadsLibWrite::Written) {
-                exported << ExportedRow{read ? rowIds.at(i) : 0, chunk[i].first, chunk[i].second, moment};
+                exported << WrittenPartType{read ? rowIds.at(i) : 0, chunk[i].first, chunk[i].second, moment};
                 places << i;
             }
         const QSet<qsizetype> stamped =
-            StampExportedRows(exported, ptypes.size() - (from + chunk.size()), refused);
+            StampWrittenPartTypes(exported, ptypes.size() - (from + chunk.size()), refused);
         for (qsizetype n = 0; n < places.size(); ++n)
             if (!stamped.contains(n))
                 chunkResults[places[n]] = PadsLibWrite::WrittenNotStamped;

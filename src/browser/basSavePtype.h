@@ -50,9 +50,8 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& librar
 // The same through the running PADS Logic, else PADS Layout, as the Aton update writes into them;
 // empty when neither runs (that update then writes into no library, and its report says so). A
 // library the application does not list is the update's own refusal: `unlisted` gets the first
-// such, `forLogic` whether Logic is the application asked.
-QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString* unlisted = nullptr,
-                                       bool* forLogic = nullptr);
+// such (the result is then empty), `forLogic` whether Logic is the application asked.
+QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString& unlisted, bool& forLogic);
 
 // After a write-back of part types whose new values the back end already holds: those of `ptypes`
 // (name, library) whose write `results` says did not reach their library (NotWritten; one result
@@ -72,18 +71,16 @@ QString SavePtypeTempFile();
 // it; null for a library PADS does not list or a file that is not there.
 QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryName);
 // After a write of the program's own into the part-type file of that library (its time before the
-// write `fileBefore`): the library's time stamp in the back end follows the file, so that Library
-// sync does not show the library as changed by that write, while a library changed outside the
-// program since its load keeps its record (FollowOwnLibraryWrite). A stamp that could not be stored
-// is said in a box. Every write-back of part types into a library passes here: each library a
-// list's write above took its part types into, and the Aton update's.
-void FollowPartTypeLibraryWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore);
-// The same with the file's time `fileAfter` taken right after the write (a change saved in PADS
-// since is then not taken for the program's own).
+// write `fileBefore`, and `fileAfter` taken right after it, so that a change saved in PADS since is
+// not taken for the program's own): the library's time stamp in the back end follows the file, so
+// that Library sync does not show the library as changed by that write, while a library changed
+// outside the program since its load keeps its record (FollowOwnLibraryWrite). A stamp that could
+// not be stored is said in a box. Every write-back of part types into a library passes here: each
+// library a list's write above took its part types into, and the Aton update's.
 void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter);
 
-// A part type another write-back wrote into its PADS library: the back end's row exported (`rowId`)
-// under its name and library, and the moment (whole seconds) its library item was stamped with.
+// A part type written into its PADS library: the back end's row exported (`rowId`) under its name
+// and library, and the moment (whole seconds) its library item was stamped with.
 struct WrittenPartType {
     qint64 rowId = 0;
     QString ptypeName;
@@ -97,7 +94,6 @@ struct WrittenPartType {
 // `refused` is set when the back end refused the stamps (nothing of them stored): the caller then
 // sends nothing more to PADS, and the box says that the `notSent` part types after them were not
 // written.
-QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizetype notSent = 0,
-                                      bool* refused = nullptr);
+QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizetype notSent, bool& refused);
 
 } // namespace korvane

@@ -139,6 +139,12 @@ FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& s
     return PageOfValuesWrittenToFiles(source, texts);
 }
 
+QString AtonLibraryNotAvailableText(const QString& library, bool forLogic)
+{
+    return QStringLiteral("Library '") + library +
+           (forLogic ? QStringLiteral("' not available for Logic.") : QStringLiteral("' not available for Layout."));
+}
+
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
                                     QString& failure, const QString& sourceFile, bool* imported, QStringList* notExported,
                                     QList<std::pair<QString, QString>>* notWritten)
@@ -253,9 +259,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             WriteAnsiText(UserDataFile(library + QStringLiteral(".p")), text);
         const bool present = forLogic ? IsLibInLogic(*app, library) : IsLibInLayout(*app, library);
         if (!present) {
-            MsgBox(QStringLiteral("Library '") + library +
-                       (forLogic ? QStringLiteral("' not available for Logic. Please check and retry.")
-                                 : QStringLiteral("' not available for Layout. Please check and retry.")),
+            MsgBox(AtonLibraryNotAvailableText(library, forLogic) + QStringLiteral(" Please check and retry."),
                    MsgButtons::OK, QStringLiteral("Library missing from Logic path..."));
             leftOut(at);
             return false;
@@ -291,7 +295,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                 if (part.Changed && part.LibraryName == libraries.at(l))
                     ++after;
         bool refused = false;
-        const QSet<qsizetype> stamped = StampWrittenPartTypes(written, after, &refused);
+        const QSet<qsizetype> stamped = StampWrittenPartTypes(written, after, refused);
         if (eachRowKnown && stamped.size() == written.size())
             FollowPartTypeLibraryWrite(library, fileBefore, fileAfter);
         if (refused) {

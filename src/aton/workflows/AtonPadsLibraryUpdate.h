@@ -26,6 +26,11 @@ QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts);
 // same records (FileTextScope): the update of `source` is refused when it is not the back end's.
 FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& source);
 
+// "Library '<L>' not available for Logic." (or "... for Layout."): a library the running PADS
+// application does not list, as the update's box ("Library missing from Logic path...") and its
+// report say it.
+QString AtonLibraryNotAvailableText(const QString& library, bool forLogic);
+
 // True when every library was handled, or when neither PADS Logic nor PADS Layout runs (then
 // *imported is false and nothing is done). False with the "Library missing from Logic path..."
 // box for a library the application lacks (the failure text unchanged), or with `failure` set to

@@ -509,23 +509,17 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     // the back end changes.
                     QString unlisted;
                     bool forLogic = true;
-                    const QString padsRefusal = RunningPadsLibraryWriteRefusal(writtenLibraries, &unlisted, &forLogic);
-                    if (!unlisted.isEmpty()) {
-                        const QString missing = QStringLiteral("Library '") + unlisted +
-                                                (forLogic ? QStringLiteral("' not available for Logic.")
-                                                          : QStringLiteral("' not available for Layout."));
-                        MsgBox(missing + QStringLiteral(" Please check and retry."), MsgButtons::OK,
-                               QStringLiteral("Library missing from Logic path..."));
-                        report << QStringLiteral("Update stopped for file ") + Quoted(name) + QStringLiteral(": ") + missing
-                                      + QStringLiteral(" Nothing was changed.");
-                        writeReport();
-                        Prg.SetVisible(false);
-                        Redraw();
-                        return;
-                    }
-                    if (!padsRefusal.isEmpty()) {
-                        MsgBox(padsRefusal + QStringLiteral(" Nothing was changed."), MsgButtons::OK,
-                               QStringLiteral("PADS library..."));
+                    QString padsRefusal = RunningPadsLibraryWriteRefusal(writtenLibraries, unlisted, forLogic);
+                    const QString missing = unlisted.isEmpty() ? QString() : AtonLibraryNotAvailableText(unlisted, forLogic);
+                    if (!missing.isEmpty() || !padsRefusal.isEmpty()) {
+                        if (!missing.isEmpty()) {
+                            padsRefusal = missing;
+                            MsgBox(missing + QStringLiteral(" Please check and retry."), MsgButtons::OK,
+                                   QStringLiteral("Library missing from Logic path..."));
+                        } else {
+                            MsgBox(padsRefusal + QStringLiteral(" Nothing was changed."), MsgButtons::OK,
+                                   QStringLiteral("PADS library..."));
+                        }
                         report << QStringLiteral("Update stopped for file ") + Quoted(name) + QStringLiteral(": ") + padsRefusal
                                       + QStringLiteral(" Nothing was changed.");
                         writeReport();
@@ -564,6 +558,11 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     return;
                 }
                 const FileTextScope fileText(values);
+                // A part type the back end holds as updated and its PADS library does not.
+                const auto backEndOnly = [&](const QString& ptype, const QString& library) {
+                    report << QStringLiteral("In the back end only (not written to the PADS library ") + Quoted(library) +
+                                  QStringLiteral("): ") + ptype;
+                };
                 // The changed part types of the file into their PADS libraries (4.11): false when the run
                 // stops there, its box shown and the report written.
                 const auto updatePads = [&]() {
@@ -608,10 +607,8 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     }
                     for (const QString& ptype : notExported)
                         report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
-                    // The back end holds these part types as updated; their PADS library does not.
                     for (const auto& [ptype, library] : notWritten)
-                        report << QStringLiteral("In the back end only (not written to the PADS library ") + Quoted(library) +
-                                      QStringLiteral("): ") + ptype;
+                        backEndOnly(ptype, library);
                     Prg.SetValue(0);
                     return true;
                 };
@@ -631,8 +628,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         if (stoppedBy.Kind() == DbFailureKind::Loss) {
                             for (const AtonPartRec& part : parts)
                                 if (part.Changed)
-                                    report << QStringLiteral("In the back end only (not written to the PADS library ") +
-                                                  Quoted(part.LibraryName) + QStringLiteral("): ") + part.PtypeName;
+                                    backEndOnly(part.PtypeName, part.LibraryName);
                         } else if (!updatePads()) {
                             return;
                         }
