@@ -13,6 +13,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
@@ -150,6 +151,13 @@ QSet<qsizetype> StampWrittenPartTypes(const QList<WrittenPartType>& rows, qsizet
                     ++goneUnnamed;
             }
         }
+        // A part type held in the back end only is in its library now: it is no longer marked.
+        if (!err.IsSet()) {
+            QList<qint64> written;
+            for (qsizetype i : std::as_const(stamped))
+                written << rows[i].rowId;
+            UnmarkBackEndOnly(db, written, &err);
+        }
         if (tx.IsActive() && !err.IsSet())
             stored = tx.Commit(&err);
         // Anything else is rolled back here.
@@ -255,8 +263,20 @@ QDateTime PartTypeLibraryFileTime(IPadsApplication& app, const QString& libraryN
     return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun());
 }
 
-QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& libraryNames)
+QString NoLibraryText(const QString& ptypeName)
 {
+    return QStringLiteral("The part type '%1' is in no library, so it cannot be written to a PADS library.").arg(ptypeName);
+}
+
+QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QString, QString>>& ptypes)
+{
+    // A part type in no library has no PADS library to go to, whatever PADS lists.
+    QStringList libraryNames;
+    for (const auto& [ptype, library] : ptypes) {
+        if (library.isEmpty())
+            return NoLibraryText(ptype);
+        libraryNames << library;
+    }
     QString appName = QStringLiteral("PADS Logic");
     std::shared_ptr<IPadsLibraries> libraries;
     try {
@@ -292,8 +312,13 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& librar
     return QString();
 }
 
-QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString& unlisted, bool& forLogic)
+QString RunningPadsLibraryWriteRefusal(const QList<std::pair<QString, QString>>& ptypes, QString& unlisted,
+                                       bool& forLogic)
 {
+    unlisted.clear();
+    for (const auto& [ptype, library] : ptypes)
+        if (library.isEmpty())
+            return NoLibraryText(ptype);
     std::shared_ptr<ILogicApplication> logic;
     std::shared_ptr<ILayoutApplication> layout;
     IPadsApplication* app = nullptr;
@@ -302,55 +327,52 @@ QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString&
     else if (IsLayoutRunning() && GetLayoutAppObject(layout))
         app = layout.get();
     forLogic = logic != nullptr;
-    unlisted.clear();
     if (!app)
         return QString();
-    for (const QString& name : libraryNames) {
-        if (!IsLibInLogic(*app, name)) {
-            unlisted = name;
+    for (const auto& [ptype, library] : ptypes) {
+        if (!IsLibInLogic(*app, library)) {
+            unlisted = library;
             return QString();
         }
     }
-    return PadsLibraryWriteRefusal(app, libraryNames);
+    return PadsLibraryWriteRefusal(app, ptypes);
 }
 
 QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
                                                               const QList<PadsLibWrite>& results)
 {
     QList<std::pair<QString, QString>> backEndOnly;
-    QStringList libraries;
     for (qsizetype i = 0; i < ptypes.size(); ++i) {
         if (i < results.size() && results[i] != PadsLibWrite::NotWritten)
             continue;
         backEndOnly << ptypes[i];
-        if (!libraries.contains(ptypes[i].second, Qt::CaseInsensitive))
-            libraries << ptypes[i].second;
     }
-    // A record without a time differs from every file: Library sync shows the library as changed
-    // until it is loaded again, and no later write of the program's own follows it.
-    for (const QString& library : std::as_const(libraries)) {
-        DbError err;
-        if (!SaveLibTimeStamp(library, QDateTime(), kLibKindPartTypes, &err) && !err.alreadySaid)
-            MsgBox(QStringLiteral("The record of the library '%1' was not marked as differing from the back end (error "
-                                  "%2 %3): Library sync may show it as in step.")
-                       .arg(library)
-                       .arg(err.number)
-                       .arg(err.description));
-    }
+    // Each keeps its mark until it is written into its library: Library sync shows the library as
+    // changed meanwhile, and a load of it keeps their values unless the user says otherwise.
+    DbError err;
+    if (!MarkBackEndOnly(backEndOnly, &err) && !err.alreadySaid)
+        MsgBox(QStringLiteral("The part types were not marked as held in the back end only (error %1 %2): Library sync "
+                              "may show their libraries as in step, and its Update may take the libraries' values for "
+                              "them.")
+                   .arg(err.number)
+                   .arg(err.description));
     return backEndOnly;
 }
 
-QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly)
+QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly, const QString& writtenBy)
 {
     if (backEndOnly.isEmpty())
         return QString();
     if (backEndOnly.size() == 1)
         return QStringLiteral("The part type '%1' (library '%2') holds its new values in the back end only: its PADS "
-                              "library was not written, and Library sync shows that library as changed.")
-            .arg(backEndOnly.first().first, backEndOnly.first().second);
+                              "library was not written. %3 Until then Library sync shows that library as changed, and "
+                              "its Update asks before it takes the library's values for it.")
+            .arg(backEndOnly.first().first, backEndOnly.first().second, writtenBy);
     QString text = QStringLiteral("%1 part types hold their new values in the back end only: their PADS libraries were "
-                                  "not written, and Library sync shows those libraries as changed:")
-                       .arg(backEndOnly.size());
+                                  "not written. %2 Until then Library sync shows those libraries as changed, and its "
+                                  "Update asks before it takes the libraries' values for them:")
+                       .arg(backEndOnly.size())
+                       .arg(writtenBy);
     for (qsizetype n = 0; n < backEndOnly.size() && n < kStampsNamed; ++n)
         text += QStringLiteral("\n'%1' (library '%2')").arg(backEndOnly[n].first, backEndOnly[n].second);
     if (backEndOnly.size() > kStampsNamed)
@@ -378,20 +400,42 @@ struct PadsLibraryLookup {
     std::shared_ptr<IPadsLibrary> library;
 };
 
-// The part-type file of one part type, as exported for its library: the lines of the record read
-// (`item`, none when the back end has no row of it) stamped with `moment`. Empty, with the part
-// type's own box shown, when its library is not in PADS or nothing could be exported.
-QStringList ExportForLibrary(const QString& ptypeName, const QString& libraryName, const PadsLibraryLookup& lookup,
-                             const std::optional<PtypeItemRec>& item, bool read, const QDateTime& moment)
+// The libraries whose refusal a run of the write-back has shown: each shows one box for the run,
+// however many of its part types it refuses (the caller names those).
+using ToldLibraries = QSet<QString>;
+
+// Whether the refusal of `libraryName` is still to be shown in this run; it counts as shown after.
+bool FirstOfLibrary(ToldLibraries& told, const QString& libraryName)
 {
+    const QString key = libraryName.toCaseFolded();
+    if (told.contains(key))
+        return false;
+    told.insert(key);
+    return true;
+}
+
+// The part-type file of one part type, as exported for its library: the lines of the record read
+// (`item`, none when the back end has no row of it) stamped with `moment`. Empty, with a box shown,
+// when it is in no library, its library is not in PADS (one box a library for the run) or nothing
+// could be exported.
+QStringList ExportForLibrary(const QString& ptypeName, const QString& libraryName, const PadsLibraryLookup& lookup,
+                             const std::optional<PtypeItemRec>& item, bool read, const QDateTime& moment,
+                             ToldLibraries& told)
+{
+    if (libraryName.isEmpty()) {
+        MsgBox(NoLibraryText(ptypeName), MsgButtons::OK, QStringLiteral("kRV "));
+        return {};
+    }
     if (!lookup.listed) {
-        MsgBox(QStringLiteral("Library ") + libraryName +
-                   QStringLiteral(" is not found or it might be Read Only. Please check and retry."),
-               MsgButtons::OK, QStringLiteral("kRV "));
+        if (FirstOfLibrary(told, libraryName))
+            MsgBox(QStringLiteral("Library ") + libraryName +
+                       QStringLiteral(" is not found or it might be Read Only. Please check and retry."),
+                   MsgButtons::OK, QStringLiteral("kRV "));
         return {};
     }
     if (!lookup.library) {
-        ShowRunError(PadsStatus::NotFound, QStringLiteral("Library not found: ") + libraryName);
+        if (FirstOfLibrary(told, libraryName))
+            ShowRunError(PadsStatus::NotFound, QStringLiteral("Library not found: ") + libraryName);
         return {};
     }
     // The row exported is the one stamped afterwards: the name under this library, not the first of
@@ -469,11 +513,12 @@ bool HoldsAsWritten(const IPadsLibrary& library, const QString& name, const QDat
 // stopped at: when the file changed since before that import, those the library now holds with
 // this write's time stamp are written (a part type stamped in the same second by an earlier write
 // is not, in a file the import never changed); each other one is written alone, so each one's
-// result is its own and each that PADS refuses shows its own box, as a part type written alone
-// does. The file's time is taken right after each import. `done` is told of each place once its
-// part type is written or not.
+// result is its own. The first refusal of the library in the run shows its box (a library that
+// refuses a thousand part types is one box, not a thousand; the caller names them). The file's time
+// is taken right after each import. `done` is told of each place once its part type is written or
+// not.
 void WriteLibraryPartTypes(LibraryWrite& write, const QDateTime& moment, QList<PadsLibWrite>& results,
-                           const std::function<void(qsizetype)>& done)
+                           const std::function<void(qsizetype)>& done, ToldLibraries& told)
 {
     const auto import = [&](const QStringList& lines) {
         const PadsStatus status = ImportPartTypeFile(lines, *write.library);
@@ -500,7 +545,7 @@ void WriteLibraryPartTypes(LibraryWrite& write, const QDateTime& moment, QList<P
             continue;
         }
         const PadsStatus status = import(write.files[n]);
-        if (!status)
+        if (!status && FirstOfLibrary(told, write.libraryName))
             ShowRunError(status.number, status.description);
         results[write.places[n]] = status ? PadsLibWrite::Written : PadsLibWrite::NotWritten;
         done(write.places[n]);
@@ -520,6 +565,7 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
     QList<PadsLibWrite> results;
     results.reserve(ptypes.size());
     bool refused = false; // the back end refused a chunk's stamps: nothing more goes to PADS
+    ToldLibraries refusalsShown;   // the libraries whose refusal a box has shown
     // The part types are read a chunk at a time, each chunk a few statements whatever its size (a
     // statement per part type and table was a round trip each on a server); each library takes the
     // chunk's part types of it with one import, and the rows of those the libraries took are
@@ -572,7 +618,7 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
                 lookup = lookups.insert(libraryName, found);
             }
             const QStringList file = ExportForLibrary(chunk[i].first, libraryName, *lookup,
-                                                      read ? items.at(i) : std::nullopt, read, moment);
+                                                      read ? items.at(i) : std::nullopt, read, moment, refusalsShown);
             if (file.isEmpty()) {
                 done(i);
                 continue;
@@ -590,7 +636,7 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             write.filePath = LibraryFilePath(app, write.libraryName, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun());
             write.fileBefore = write.filePath.isEmpty() ? QDateTime() : GetFileDateFso(write.filePath);
             write.fileAfter = write.fileBefore;
-            WriteLibraryPartTypes(write, moment, chunkResults, done);
+            WriteLibraryPartTypes(write, moment, chunkResults, done, refusalsShown);
         }
 
         QList<WrittenPartType> exported;

@@ -40,29 +40,36 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
                                         const std::function<void(qsizetype)>& written = {});
 
 // Before a write-back's first write to the back end: whether `app` (null when no PADS answers)
-// can take part types into each library of `libraryNames`. Empty when it can; else the refusal
-// naming the first library it cannot: "<app> does not answer: the PADS library '<L>' cannot be
-// written.", "The PADS library '<L>' is not found in <app>.", "The PADS library '<L>' cannot be
-// written: its file '<path>' is read-only." or "... its folder '<folder>' is read-only." (the
-// import replaces the file). Every road that changes the back end and then writes its part types
-// into PADS asks this first, and writes nothing on a refusal.
-QString PadsLibraryWriteRefusal(IPadsApplication* app, const QStringList& libraryNames);
+// can take the part types `ptypes` (name, library) into their libraries. Empty when it can; else
+// the refusal naming the first part type in no library (NoLibraryText), or else the first library
+// it cannot take them into: "<app> does not answer: the PADS library '<L>' cannot be written.",
+// "The PADS library '<L>' is not found in <app>.", "The PADS library '<L>' cannot be written: its
+// file '<path>' is read-only." or "... its folder '<folder>' is read-only." (the import replaces
+// the file). Every road that changes the back end and then writes its part types into PADS asks
+// this first, and writes nothing on a refusal.
+QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QString, QString>>& ptypes);
 // The same through the running PADS Logic, else PADS Layout, as the Aton update writes into them;
-// empty when neither runs (that update then writes into no library, and its report says so). A
-// library the application does not list is the update's own refusal: `unlisted` gets the first
-// such (the result is then empty), `forLogic` whether Logic is the application asked.
-QString RunningPadsLibraryWriteRefusal(const QStringList& libraryNames, QString& unlisted, bool& forLogic);
+// empty when neither runs (that update then writes into no library, and its report says so), but
+// for a part type in no library. A library the application does not list is the update's own
+// refusal: `unlisted` gets the first such (the result is then empty), `forLogic` whether Logic is
+// the application asked.
+QString RunningPadsLibraryWriteRefusal(const QList<std::pair<QString, QString>>& ptypes, QString& unlisted,
+                                       bool& forLogic);
+// "The part type '<P>' is in no library, so it cannot be written to a PADS library."
+QString NoLibraryText(const QString& ptypeName);
 
 // After a write-back of part types whose new values the back end already holds: those of `ptypes`
 // (name, library) whose write `results` says did not reach their library (NotWritten; one result
-// short of the list counts as not written). Each library of them is marked out of step with the
-// back end (its record no longer follows its file), so that Library sync shows it as changed.
+// short of the list counts as not written). Each is marked as held in the back end only
+// (library/formats/BackEndOnly.h) until a write-back writes it into its library: Library sync shows
+// its library as changed meanwhile, and its Update keeps their values unless the user says
+// otherwise. A mark the back end refused is said in a box.
 QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
                                                               const QList<PadsLibWrite>& results);
 // The sentences that name them in a box, "" for none: "The part type '<P>' (library '<L>') holds
 // its new values in the back end only: ..." or "<n> part types hold their new values in the back
-// end only: ..." with the first 20 named.
-QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly);
+// end only: ..." with the first 20 named; `writtenBy` says which command writes them into PADS.
+QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly, const QString& writtenBy);
 
 // The fixed name of the temporary export in the temporary folder.
 QString SavePtypeTempFile();

@@ -576,6 +576,17 @@ QString frmPartEditor::EntryValue(const QString& name) const
     return QString();
 }
 
+QString frmPartEditor::MainEntryTheSaveLeaves(const QString& name) const
+{
+    // The entry in the boxes is that entry in any spelling of its name (the save asks about another
+    // spelling, and a Cancel there saves nothing).
+    bool exact = false;
+    const int index = txbAttrNm.isEmpty() || lngPtypeID == 0 ? -1 : FindEntry(txbAttrNm, exact);
+    if (index >= 0 && index < intMainCnt && aryAttrs.at(index).Name == name)
+        return txbAttrVal.isEmpty() ? QStringLiteral("---") : txbAttrVal;
+    return EntryValue(name);
+}
+
 void frmPartEditor::RemoveAttrEntry(int index)
 {
     if (index < 0 || index >= aryAttrs.size())
@@ -661,6 +672,11 @@ void frmPartEditor::DeletePartType()
     txbAttrNm.clear();
     txbAttrVal.clear();
     ClearLoaded();
+    // The window shows no part type now: its title names none, and Add to Logic and Affected
+    // Projects have none to act on.
+    strSelP.clear();
+    Caption = QStringLiteral("Part Editor");
+    emit changed();
 }
 
 void frmPartEditor::cmdCopyAsNew_Click()

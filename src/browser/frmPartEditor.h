@@ -154,6 +154,10 @@ public:
     void ShowInventory();
     // The value of an entry of the list ("" when there is none).
     QString EntryValue(const QString& name) const;
+    // The part type's library and name once the entry in the boxes is saved: the value typed when
+    // the entry is "Library" (or "Parttype"), as the save stores it, else the entry's value.
+    QString LibraryTheSaveLeaves() const { return MainEntryTheSaveLeaves(QStringLiteral("Library")); }
+    QString PartTypeTheSaveLeaves() const { return MainEntryTheSaveLeaves(QStringLiteral("Parttype")); }
 
 private:
     // The value typed for an entry whose save failed (the back end refused it or went away): shown
@@ -174,6 +178,7 @@ private:
     bool m_saveToPadsEntryLeft = false;
     // The name of the part type shown: its "Parttype" entry, as saved last (strSelP without one).
     QString ShownPartType() const;
+    QString MainEntryTheSaveLeaves(const QString& name) const;
     // The title: "Part Editor: " and the name of the part type shown.
     void ShowCaption();
     // The entry's value to show: the unsaved one where there is one, else `stored`.

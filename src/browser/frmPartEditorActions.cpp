@@ -7,6 +7,7 @@
 #include "browser/frmDataSheets.h"
 #include "common/MessageBox.h"
 #include "common/RunState.h"
+#include "common/StringArrays.h"
 #include "common/Wait.h"
 #include "common/WindowOpeners.h"
 #include "pads/PadsSessions.h"
@@ -42,36 +43,55 @@ void frmPartEditor::cmdSavetoPADS_Click()
         MsgBox(QStringLiteral("No Logic active?"), MsgButtons::OK, QStringLiteral("No Logic..."));
         return;
     }
-    // PADS Logic must take the part type into its library before the entry goes into the back end:
-    // a library it does not list or cannot write is named, and nothing is saved.
-    const QString library = EntryValue(QStringLiteral("Library"));
-    if (const QString refusal = PadsLibraryWriteRefusal(logic.get(), {library}); !refusal.isEmpty()) {
+    txbAttrVal.remove(kCrLf);
+    // PADS Logic must take the part type into the library the save leaves it in before the entry
+    // goes into the back end: a library it does not list or cannot write (the one typed into the
+    // entry "Library" too) is named, and nothing is saved.
+    const QString checked = LibraryTheSaveLeaves();
+    const auto refusalFor = [&](const QString& ptype, const QString& library) {
+        return PadsLibraryWriteRefusal(logic.get(), {{ptype, library}});
+    };
+    if (const QString refusal = refusalFor(PartTypeTheSaveLeaves(), checked); !refusal.isEmpty()) {
         MsgBox(refusal + QStringLiteral(" Nothing was saved."), MsgButtons::OK, QStringLiteral("Fail..."));
         return;
     }
-    txbAttrVal.remove(kCrLf);
     // The entry is saved first: a question or wait the user cancelled there, or a lost
     // connection, ends the command with nothing written into the library and no further box. A
-    // save refused in its own box (the part type replaced meanwhile) leaves the library to be
-    // written with the part type as stored.
+    // save refused in its own box ("Not saved", the part type replaced meanwhile) leaves the
+    // library to be written with the part type as stored, and the last box says so.
     const EntrySave saved = SaveAttrAndRefresh();
     m_saveToPadsEntryLeft = saved == EntrySave::Stopped || saved == EntrySave::Failed;
     if (saved == EntrySave::Stopped)
         return;
-    // The library does not show as changed by the editor's own write (the write-back's library
-    // follows its file); a library edited in PADS since its load keeps its record, and with it its
-    // "Changed" state.
+    // The part type goes into the library the save left it in. The library does not show as
+    // changed by the editor's own write (the write-back's library follows its file); a library
+    // edited in PADS since its load keeps its record, and with it its "Changed" state.
     const QString ptype = EntryValue(QStringLiteral("Parttype"));
-    const PadsLibWrite written = SavePtypeToPadsLib(ptype, *logic, library);
+    const QString library = EntryValue(QStringLiteral("Library"));
+    // A library other than the one checked (the row moved meanwhile) is checked too.
+    const QString refusal = SameNameNoCase(library, checked) ? QString() : refusalFor(ptype, library);
+    const PadsLibWrite written = refusal.isEmpty() ? SavePtypeToPadsLib(ptype, *logic, library) : PadsLibWrite::NotWritten;
     if (written == PadsLibWrite::Written) {
-        if (!chkNoRefresh)
+        if (saved == EntrySave::Failed)
+            MsgBox(QStringLiteral("The entry was not saved. The part type '%1' was written to the PADS library '%2' as "
+                                  "the back end holds it.")
+                       .arg(ptype, library));
+        else if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
     } else if (written == PadsLibWrite::NotWritten) {
         // PADS refused it after the back end took the entry: the box names the part type the back
-        // end alone holds so, and Library sync shows its library as changed.
-        MsgBox(QStringLiteral("Save to library failed. ")
-                   + BackEndOnlyText(MarkPartTypesInBackEndOnly({{ptype, library}}, {written})),
-               MsgButtons::OK, QStringLiteral("Fail..."));
+        // end alone holds so, and Library sync shows its library as changed until it is written.
+        // Without an entry saved the back end holds nothing new.
+        const QList<std::pair<QString, QString>> backEndOnly =
+            saved == EntrySave::Saved ? MarkPartTypesInBackEndOnly({{ptype, library}}, {written})
+                                      : QList<std::pair<QString, QString>>();
+        QString text = QStringLiteral("Save to library failed.");
+        for (const QString& more :
+             {refusal, BackEndOnlyText(backEndOnly, QStringLiteral("Save PT to PADS writes it into its library once PADS "
+                                                                   "takes it."))})
+            if (!more.isEmpty())
+                text += u' ' + more;
+        MsgBox(text, MsgButtons::OK, QStringLiteral("Fail..."));
     }
     // Written without the row's time stamp: its box has said what was written and what was not.
     // The library's record is left as it was, so Library sync shows the library as changed: the

@@ -11,7 +11,7 @@ namespace korvane {
 
 QString ProgramVersionText() { return QStringLiteral("kRV ") + ProgramVersion(); }
 
-QString ProgramVersion() { return QStringLiteral("9.7.64"); }
+QString ProgramVersion() { return QStringLiteral("9.7.65"); }
 
 QString DebugLogFileName() { return QStringLiteral("kRVDebugLog.txt"); }
 

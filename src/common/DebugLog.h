@@ -10,9 +10,9 @@
 
 namespace korvane {
 
-// The program's short name and version, "kRV 9.7.64".
+// The program's short name and version, "kRV 9.7.65".
 QString ProgramVersionText();
-// The version alone, "9.7.64", as the back end stores it.
+// The version alone, "9.7.65", as the back end stores it.
 QString ProgramVersion();
 
 // The file name of the debug log, and its path in the user data folder.

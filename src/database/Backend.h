@@ -23,7 +23,7 @@ namespace korvane {
 struct Backend {
     // Full path of the current back-end file.
     static inline QString strCurDBPath;
-    // "kRV 9.7.64 connected to " + path, once a back end has been made current.
+    // "kRV 9.7.65 connected to " + path, once a back end has been made current.
     static inline QString strDBStatus;
 
     // The name of the shared connection in QSqlDatabase's registry; each connect gives the new

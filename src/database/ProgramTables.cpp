@@ -72,6 +72,7 @@ const QStringList& ProgramObjectNames()
         // Other tables.
         QStringLiteral("Decals"), QStringLiteral("Parttypes"), QStringLiteral("KorvaneIntern1"),
         QStringLiteral("QX_Parttypes_Units"), QStringLiteral("QX_Parttypes_AttrPlaces"),
+        QStringLiteral("QX_Parttypes_BackEndOnly"),
         // Saved queries.
         QStringLiteral("QX_Attributes_qry"), QStringLiteral("QX_LA_LinkNames_CL_True_qry"), QStringLiteral("QX_Parttypes_Qry"),
         QStringLiteral("QX_Settings_qry"), QStringLiteral("Parttype_Finder_subqry"), QStringLiteral("qryAttrsCrosstab"),

@@ -76,7 +76,8 @@ const TableStep kNewerTables[] = {
 };
 
 // The usage log; the time stamps of the loaded libraries, which the library change detection
-// compares; the part editor's inventory; how each part type stood in its PADS file (9.7.64); the
+// compares; the part editor's inventory; how each part type stood in its PADS file (9.7.64); the part types a
+// write-back left in the back end only (9.7.65); the
 // workbooks stored as linked-data tables; the report definitions and their Excel templates, which
 // the first back ends lacked but for the stub of the templates' table.
 const TableStep kLaterTables[] = {
@@ -85,6 +86,7 @@ const TableStep kLaterTables[] = {
     {"QX_MG_Inventory", AddQX_MG_Inventory},
     {"QX_Parttypes_Units", AddQX_Parttypes_Units},
     {"QX_Parttypes_AttrPlaces", AddQX_Parttypes_AttrPlaces},
+    {"QX_Parttypes_BackEndOnly", AddQX_Parttypes_BackEndOnly},
     {"QX_DataOfLoadedExcelfiles", AddQX_DataOfLoadedExcelfiles},
     {"QX_ReportNames", AddQX_ReportNames},
     {"QX_ReportData", AddQX_ReportData},

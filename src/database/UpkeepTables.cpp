@@ -103,6 +103,11 @@ const TableDdl kTables[] = {
      "ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE, AttrPos INTEGER, "
      "AttributeName VARCHAR(255) COLLATE NOCASE, AttrLine TEXT COLLATE NOCASE)",
      {"CREATE INDEX QX_Parttypes_AttrPlaces_ID_Parttype ON QX_Parttypes_AttrPlaces (ID_Parttype)", nullptr}},
+    // The part types a write-back left in the back end only (9.7.65).
+    {"QX_Parttypes_BackEndOnly",
+     "CREATE TABLE QX_Parttypes_BackEndOnly (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "ID_Parttype INTEGER NOT NULL REFERENCES Parttypes (QX_ID) ON DELETE CASCADE)",
+     {"CREATE UNIQUE INDEX QX_Parttypes_BackEndOnly_ID_Parttype ON QX_Parttypes_BackEndOnly (ID_Parttype)", nullptr}},
     {"QX_MG_Inventory",
      "CREATE TABLE QX_MG_Inventory (Part_Code VARCHAR(255) COLLATE NOCASE, Qty INTEGER, Unit_Price REAL)",
      {"CREATE INDEX QX_MG_Inventory_Part_Code ON QX_MG_Inventory (Part_Code)", nullptr}},
@@ -294,6 +299,10 @@ bool AddQX_Parttypes_Units(const QSqlDatabase& db) { return CreateUpkeepTable(db
 bool AddQX_Parttypes_AttrPlaces(const QSqlDatabase& db)
 {
     return CreateUpkeepTable(db, QStringLiteral("QX_Parttypes_AttrPlaces"));
+}
+bool AddQX_Parttypes_BackEndOnly(const QSqlDatabase& db)
+{
+    return CreateUpkeepTable(db, QStringLiteral("QX_Parttypes_BackEndOnly"));
 }
 
 bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db)

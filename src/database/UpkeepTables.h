@@ -57,6 +57,8 @@ bool AddQX_MG_Inventory(const QSqlDatabase& db);
 // lines' order, names and forms.
 bool AddQX_Parttypes_Units(const QSqlDatabase& db);
 bool AddQX_Parttypes_AttrPlaces(const QSqlDatabase& db);
+// The part types whose new values a write-back left in the back end only.
+bool AddQX_Parttypes_BackEndOnly(const QSqlDatabase& db);
 // The registry of the workbooks stored as linked-data tables.
 bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db);
 

@@ -266,8 +266,8 @@ TEST_F(SavePtypesLibrariesTest, EachLibraryTakesItsPartTypesWithOneImport)
 // library's file cannot be written (read-only, or the disk is full), or PADS is closed after the
 // first library or while a library's file is imported. Each part type's result says whether its
 // library holds it (the part types an import wrote before it failed too); each one not written
-// shows its own box, as it did when written alone, keeps its old lines in the library and its old
-// time stamp in the back end; the others are written and stamped.
+// keeps its old lines in the library and its old time stamp in the back end, and each library that
+// refuses shows one box for the run (not one a part type); the others are written and stamped.
 TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
 {
     ScopedNow now(moment);
@@ -279,7 +279,7 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         std::function<void()> arrange;
         std::function<void()> undo;
         QList<PadsLibWrite> written;
-        QString box;   // the box of each part type not written, but for the one of "nolib"
+        QString box;   // the box of each library that refuses, but for "nolib"
     } const cases[] = {
         {"PADS refuses one part type", [&] { watch.refused = {QStringLiteral("A2")}; }, [&] { watch.refused.clear(); },
          {W, W, N, W, N, W, W}, QStringLiteral("Error 5 PADS Logic refused the part type A2 in function 'SavePtypeToPadsLib'.")},
@@ -311,6 +311,7 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         EXPECT_EQ(written, c.written);
         QStringList stamped;
         QStringList texts;
+        QStringList refusing;
         for (qsizetype i = 0; i < list.size(); ++i) {
             const auto& [name, library] = list[i];
             SCOPED_TRACE(name.toStdString());
@@ -319,6 +320,9 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
                 EXPECT_EQ(Lines(library, name), ExportedAlone(name, library));
             } else {
                 EXPECT_EQ(Lines(library, name), before.value(name));
+                if (refusing.contains(library))
+                    continue;
+                refusing << library;
                 texts << (library == QLatin1String("nolib")
                               ? QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry.")
                               : c.box);
@@ -336,9 +340,10 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
     }
 }
 
-// Before a write-back changes the back end, the check names the first library PADS cannot take
-// part types into: PADS not answering, a library it does not list, a part-type file or a folder
-// that is read-only. It writes nothing: the libraries' files stay as they were.
+// Before a write-back changes the back end, the check names the first part type in no library, or
+// the first library PADS cannot take part types into: PADS not answering, a library it does not
+// list, a part-type file or a folder that is read-only. It writes nothing: the libraries' files
+// stay as they were.
 TEST_F(SavePtypesLibrariesTest, TheCheckBeforeAWriteNamesTheLibraryPadsCannotTake)
 {
     const QString libs = path(QStringLiteral("libs"));
@@ -356,6 +361,8 @@ TEST_F(SavePtypesLibrariesTest, TheCheckBeforeAWriteNamesTheLibraryPadsCannotTak
          [] {}, QString()},
         {"PADS does not answer", false, {QStringLiteral("alpha")}, [] {}, [] {},
          QStringLiteral("PADS Logic does not answer: the PADS library 'alpha' cannot be written.")},
+        {"a part type in no library", true, {QStringLiteral("alpha"), QString()}, [] {}, [] {},
+         QStringLiteral("The part type 'P2' is in no library, so it cannot be written to a PADS library.")},
         {"a library PADS does not list", true, {QStringLiteral("alpha"), QStringLiteral("nolib")}, [] {}, [] {},
          QStringLiteral("The PADS library 'nolib' is not found in PADS Logic.")},
         {"beta's file is read-only", true, {QStringLiteral("alpha"), QStringLiteral("beta")},
@@ -374,7 +381,10 @@ TEST_F(SavePtypesLibrariesTest, TheCheckBeforeAWriteNamesTheLibraryPadsCannotTak
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        const QString refusal = PadsLibraryWriteRefusal(c.answering ? app.get() : nullptr, c.libraries);
+        QList<std::pair<QString, QString>> ptypes;
+        for (const QString& library : c.libraries)
+            ptypes.append({QStringLiteral("P%1").arg(ptypes.size() + 1), library});
+        const QString refusal = PadsLibraryWriteRefusal(c.answering ? app.get() : nullptr, ptypes);
         c.undo();
         EXPECT_EQ(refusal, c.refusal);
         for (auto it = files.cbegin(); it != files.cend(); ++it)
@@ -386,7 +396,8 @@ TEST_F(SavePtypesLibrariesTest, TheCheckBeforeAWriteNamesTheLibraryPadsCannotTak
 
 // A library whose file PADS cannot write, written twice in one second: the second write's import
 // fails, and its part types, though the library holds them with that second's stamp from the
-// first write, are not written by it: each is tried alone, shows its box and keeps its row's time.
+// first write, are not written by it: each is tried alone and keeps its row's time, and the library
+// shows one box for them.
 TEST_F(SavePtypesLibrariesTest, APartTypeStampedInTheSameSecondIsNotTakenForWrittenByAFailedImport)
 {
     ScopedNow now(moment);
@@ -401,7 +412,8 @@ TEST_F(SavePtypesLibrariesTest, APartTypeStampedInTheSameSecondIsNotTakenForWrit
     const QList<PadsLibWrite> written = SavePtypesToPadsLib(alpha, *app);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(written, (QList<PadsLibWrite>{PadsLibWrite::NotWritten, PadsLibWrite::NotWritten}));
-    EXPECT_EQ(boxes.Count(), 2);
+    // One box for the library, not one a part type.
+    EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().text,
               QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
     EXPECT_EQ(ReadBytes(file), before);

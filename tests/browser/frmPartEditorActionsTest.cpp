@@ -12,6 +12,7 @@
 #include "database/Backend.h"
 #include "database/Preferences.h"
 #include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
@@ -221,12 +222,77 @@ TEST_F(PartEditorActions, AFailedLibraryWriteIsReported)
               QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
     EXPECT_EQ(services.boxes.Last().text,
               QStringLiteral("Save to library failed. The part type 'R10K' (library 'LibA') holds its new values in the back "
-                             "end only: its PADS library was not written, and Library sync shows that library as changed."));
+                             "end only: its PADS library was not written. Save PT to PADS writes it into its library once "
+                             "PADS takes it. Until then Library sync shows that library as changed, and its Update asks "
+                             "before it takes the library's values for it."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
-    bool found = false;
-    const QDateTime record = ReadLibTimeStamp(QStringLiteral("LibA"), kLibKindPartTypes, found);
-    EXPECT_TRUE(found);
-    EXPECT_FALSE(record.isValid()) << "a record without a time differs from the file";
+    EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("LibA")),
+              QList<BackEndOnlyPartType>({{1, QStringLiteral("R10K"), QStringLiteral("LibA")}}));
+
+    // Save PT to PADS again, once PADS takes it: written, and no longer held in the back end only.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->txbAttrNm.clear();
+    editor->cmdSavetoPADS_Click();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Saved to PADS library using Logic."));
+    EXPECT_NE(ReadBytes(file), before);
+    EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("LibA")).isEmpty());
+}
+
+// Save PT to PADS writes the part type into the library the save leaves it in: the one typed into
+// the entry "Library" is checked before anything is saved, and written.
+TEST_F(PartEditorActions, SavePtToPadsWritesTheLibraryTheSaveLeaves)
+{
+    StartLogic();
+    const QString libs = dir.filePath(QStringLiteral("libs"));
+    WriteBytes(libs + QStringLiteral("/LibB.p"), ReadBytes(test::FixturePath(QStringLiteral("browser/common.p"))));
+    ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("LibB"), QStringLiteral("9")).status.ok);
+    ASSERT_TRUE(AddLibraryRow(dir.filePath(QStringLiteral("pads/powerlogic.ini")), QStringLiteral("LibB"), libs).ok);
+    const QString fileA = libs + QStringLiteral("/LibA.pt9");
+    const QString fileB = libs + QStringLiteral("/LibB.pt9");
+    const struct {
+        const char* what;
+        const char* typed;   // typed into the entry "Library"; null: the entry picked, not typed into
+        const char* library; // the part type's library afterwards
+        const char* box;
+        bool writesA;
+        bool writesB;
+    } cases[] = {
+        {"a library PADS lists", "LibB", "LibB", "Saved to PADS library using Logic.", false, true},
+        {"a library PADS does not list", "NOPE", "LibA",
+         "The PADS library 'NOPE' is not found in PADS Logic. Nothing was saved.", false, false},
+        {"the entry unchanged", nullptr, "LibA", "Saved to PADS library using Logic.", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = 'LibA' WHERE QX_ID = 1")));
+        // A part type stamped otherwise than either library's item, so that a write shows.
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = '2001-01-01T00:00:00' WHERE QX_ID = 1")));
+        const QByteArray a = ReadBytes(fileA);
+        const QByteArray b = ReadBytes(fileB);
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        editor->lstAttrs_Click(RowOf(QStringLiteral("Library")));
+        ASSERT_EQ(editor->txbAttrNm, QStringLiteral("Library"));
+        if (c.typed)
+            editor->txbAttrVal = QString::fromLatin1(c.typed);
+        const int shown = services.boxes.Count();
+        editor->cmdSavetoPADS_Click();
+        ASSERT_EQ(services.boxes.Count(), shown + 1);
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(c.box));
+        EXPECT_EQ(Text(QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = 1")), QString::fromLatin1(c.library));
+        EXPECT_EQ(ReadBytes(fileA) != a, c.writesA);
+        EXPECT_EQ(ReadBytes(fileB) != b, c.writesB);
+        if (c.writesA || c.writesB) {
+            const auto items = session.Logic()->Libraries()->Item(QString::fromLatin1(c.library))->GetLibraryItems(
+                PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+            ASSERT_EQ(items->Count(), 1);
+            EXPECT_EQ(DateToDbText(items->Item(1)->TimeStamp()),
+                      Text(QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")));
+        } else {
+            EXPECT_EQ(Text(QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")),
+                      QStringLiteral("2001-01-01T00:00:00"));
+        }
+        EXPECT_TRUE(BackEndOnlyPartTypesAmong(QList<qint64>{1}).isEmpty());
+    }
 }
 
 TEST_F(PartEditorActions, AddToLogicPlacesOneSelectedPart)
@@ -462,7 +528,9 @@ TEST_F(PartEditorActions, SavePtToPadsOnAPartTypeAnUpdateReplacedSaysSo)
     ASSERT_EQ(services.boxes.Shown().size(), 2);
     EXPECT_TRUE(services.boxes.Shown()[0].text.contains(QLatin1String("was replaced after the editor showed it")))
         << services.boxes.Shown()[0].text.toStdString();
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Saved to PADS library using Logic."));
+    // The entry was not saved: the box says what was written, not that it was saved.
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("The entry was not saved. The part type 'R10K' was written to the "
+                                                         "PADS library 'LibA' as the back end holds it."));
     EXPECT_EQ(editor->lngPtypeID, 10);
     const auto items = session.Logic()->Libraries()->Item(QStringLiteral("LibA"))->GetLibraryItems(
         PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));

@@ -470,6 +470,9 @@ TEST_F(PartEditor, DeleteTheWholePartTypeAsksAndActsOnTheShownOne)
     EXPECT_TRUE(editor->txbAttrVal.isEmpty());
     EXPECT_EQ(editor->lngPtypeID, 0);
     EXPECT_FALSE(editor->cmdDeleteEnabled);
+    // The title names no part type, and nothing acts on the deleted one.
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor"));
+    EXPECT_TRUE(editor->strSelP.isEmpty());
     // Later saves write nothing for the deleted part type.
     editor->txbAttrNm = QStringLiteral("Maker");
     editor->txbAttrVal = QStringLiteral("Ghost");

@@ -58,7 +58,7 @@ TEST(DebugLog, AddToArrayWithLogReplacesTheLogWhenAsked)
 
 TEST(DebugLog, ProgramVersionTextAndLogPath)
 {
-    EXPECT_EQ(ProgramVersionText(), QStringLiteral("kRV 9.7.64"));
+    EXPECT_EQ(ProgramVersionText(), QStringLiteral("kRV 9.7.65"));
     EXPECT_TRUE(DebugLogFilePath().endsWith(QStringLiteral("/kRVDebugLog.txt")));
     EXPECT_TRUE(DebugLogFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
 }

@@ -113,7 +113,7 @@ TEST(ListHelpers, WriteListViewFailureShowsItsBoxAndKeepsEarlierItems)
     WriteListView(lv, QList<Rec>{{{"common", false}}, {{"", true}}, {{"late", false}}});
     EXPECT_EQ(Texts(lv), QStringList{QStringLiteral("common")});
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV 9.7.64"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV 9.7.65"));
     EXPECT_EQ(boxes.Last().buttons, MsgButtons::OK);
 }
 

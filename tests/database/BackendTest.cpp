@@ -199,7 +199,7 @@ TEST(Backend, SetNewDBConnShowsItsMessageOnFailure)
 TEST(Backend, StatusTextNamesVersionThenPath)
 {
     SetDBStatus(QStringLiteral("/data/parts.mdb"));
-    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.64 connected to /data/parts.mdb"));
+    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.65 connected to /data/parts.mdb"));
 }
 
 TEST(Backend, OwnConnectionLeavesTheSharedOneOnTheCurrentBackend)

@@ -123,12 +123,12 @@ TEST_F(OpenBEdatabaseTest, AcceptedFileBecomesTheCurrentBackEnd)
     // The main window is told once everything is on the new file.
     EXPECT_EQ(main.shown, QStringList{chosen + QLatin1Char('|') + QFileInfo(chosen).absoluteFilePath()});
     EXPECT_EQ(Backend::strCurDBPath, chosen);
-    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.64 connected to ") + chosen);
+    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.65 connected to ") + chosen);
     EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), chosen);
     EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(chosen).absoluteFilePath());
     EXPECT_EQ(test::Scalar(adoConn(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'AppVerChk'"))
                   .toString(),
-              QStringLiteral("9.7.64"));
+              QStringLiteral("9.7.65"));
 }
 
 } // namespace

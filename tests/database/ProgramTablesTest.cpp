@@ -17,8 +17,8 @@ using namespace korvane::test;
 TEST(ProgramTables, OwnNames)
 {
     const QStringList& names = ProgramObjectNames();
-    EXPECT_EQ(names.size(), 128);
-    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 128);
+    EXPECT_EQ(names.size(), 129);
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 129);
 
     struct Case { const char* name; bool user; } cases[] = {
         {"Parttypes", false}, {"MSysObjects", false}, {"QRYx", false}, {"qryA", false}, {"Qry", false},

@@ -407,7 +407,7 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
     };
     const Case cases[] = {
         {"9.7.59", false, true},  {"9.7.60", false, true},  {"9.7.61", false, true},  {"9.7.62", false, true},  {"9.7.63", false, true},
-        {"9.7.64", false, false},
+        {"9.7.64", false, true},  {"9.7.65", false, false},
         {"9.7.100", false, false},
         {"9.8.0", false, false},
         {"10.0.0", false, false}, {"9.7.40", false, true},  {"", false, true},         {"abc", false, true},

@@ -12,8 +12,8 @@ TEST(SchemaVersion, MarksCompareByParts)
         bool current;
     };
     const Case cases[] = {
-        {"9.7.61", false},  {"9.7.62", false},  {"9.7.63", false}, {"9.7.64", true},  {"9.7.100", true}, {"9.8.0", true},   {"10.0.0", true},
-        {"9.7.64.0", true}, {"09.07.064", true}, {"9.8", true},    {"9.7.60", false}, {"9.7.59", false},
+        {"9.7.61", false},  {"9.7.62", false},  {"9.7.63", false}, {"9.7.64", false}, {"9.7.65", true},  {"9.7.100", true}, {"9.8.0", true},   {"10.0.0", true},
+        {"9.7.65.0", true}, {"09.07.065", true}, {"9.8", true},    {"9.7.60", false}, {"9.7.59", false},
         {"9.7.40", false},  {"9.7", false},     {"", false},       {"abc", false},    {"9.7.6a", false},
         {" 9.7.61", false}, {"9..61", false},   {"9.7.61.", false}, {"-9.7.61", false}, {"99999999999999999999.0", true},
     };

@@ -257,9 +257,12 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         }
         if (GetDebugMode())
             WriteAnsiText(UserDataFile(library + QStringLiteral(".p")), text);
-        const bool present = forLogic ? IsLibInLogic(*app, library) : IsLibInLayout(*app, library);
+        // Records in no library have no PADS library to go to: the box names their part type.
+        const bool present = !library.isEmpty() && (forLogic ? IsLibInLogic(*app, library) : IsLibInLayout(*app, library));
         if (!present) {
-            MsgBox(AtonLibraryNotAvailableText(library, forLogic) + QStringLiteral(" Please check and retry."),
+            MsgBox((library.isEmpty() ? NoLibraryText(parts.at(places.first()).PtypeName)
+                                      : AtonLibraryNotAvailableText(library, forLogic))
+                       + QStringLiteral(" Please check and retry."),
                    MsgButtons::OK, QStringLiteral("Library missing from Logic path..."));
             leftOut(at);
             return false;

@@ -24,6 +24,7 @@
 #include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
+#include "library/formats/BackEndOnly.h"
 #include "pads/PadsSessions.h"
 
 #include <QVariant>
@@ -410,6 +411,14 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
     QStringList processed;
     qint64 totalParts = 0;
     qint64 totalDiffering = 0;
+    // The part types the run left in the back end only (name, library), named in a box (not in the
+    // report alone) where the run ends.
+    QList<std::pair<QString, QString>> leftInBackEndOnly;
+    const auto leftInBackEndOnlyText = [&] {
+        return BackEndOnlyText(leftInBackEndOnly, QStringLiteral("Running the library update of the same Aton files "
+                                                                 "again writes them into their libraries once PADS "
+                                                                 "takes them."));
+    };
     const auto writeReport = [&]() {
         const QString reportPath = AtonLibUpdateReportPath(sFFolder);
         AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton' about to write report to file ") + Quoted(reportPath) +
@@ -501,15 +510,15 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         return;
                     }
                     // And PADS takes every library the update writes into, or nothing is changed.
-                    QStringList writtenLibraries;
+                    QList<std::pair<QString, QString>> written;
                     for (const AtonPartRec& part : std::as_const(trial))
                         if (part.Changed)
-                            writtenLibraries << part.LibraryName;
+                            written.append({part.PtypeName, part.LibraryName});
                     // A library PADS does not list is said as the write into it would say it, before
                     // the back end changes.
                     QString unlisted;
                     bool forLogic = true;
-                    QString padsRefusal = RunningPadsLibraryWriteRefusal(writtenLibraries, unlisted, forLogic);
+                    QString padsRefusal = RunningPadsLibraryWriteRefusal(written, unlisted, forLogic);
                     const QString missing = unlisted.isEmpty() ? QString() : AtonLibraryNotAvailableText(unlisted, forLogic);
                     if (!missing.isEmpty() || !padsRefusal.isEmpty()) {
                         if (!missing.isEmpty()) {
@@ -565,16 +574,31 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 };
                 // The changed part types of the file into their PADS libraries (4.11): false when the run
                 // stops there, its box shown and the report written.
+                // A stop before anything goes to PADS leaves every changed part type of the file
+                // in the back end only: each is marked, and the box names them.
+                const auto stopBeforePads = [&](const QString& text, const QString& title) {
+                    QList<std::pair<QString, QString>> changedParts;
+                    for (const AtonPartRec& part : std::as_const(parts))
+                        if (part.Changed)
+                            changedParts.append({part.PtypeName, part.LibraryName});
+                    for (const auto& [ptype, library] : MarkPartTypesInBackEndOnly(changedParts, {})) {
+                        backEndOnly(ptype, library);
+                        leftInBackEndOnly.append({ptype, library});
+                    }
+                    const QString left = leftInBackEndOnlyText();
+                    stop(left.isEmpty() ? text : text + u'\n' + left, title);
+                };
                 const auto updatePads = [&]() {
                     if (libraryNames.isEmpty()) {
-                        stop(QStringLiteral("Library name list empty for file ") + Quoted(name) + QStringLiteral("."),
-                             QStringLiteral("Problem:"));
+                        stopBeforePads(QStringLiteral("Library name list empty for file ") + Quoted(name) + QStringLiteral("."),
+                                       QStringLiteral("Problem:"));
                         return false;
                     }
                     const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
                     if (!DeleteFileIfExists(temp)) {
-                        stop(QStringLiteral("Cannot access temp file '") + temp + QStringLiteral("'. Please check and retry."),
-                             QStringLiteral("Temp file not available..."));
+                        stopBeforePads(QStringLiteral("Cannot access temp file '") + temp +
+                                           QStringLiteral("'. Please check and retry."),
+                                       QStringLiteral("Temp file not available..."));
                         return false;
                     }
                     SetUpdLibStat(QStringLiteral("Updating Parts to DB..."));
@@ -607,8 +631,12 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     }
                     for (const QString& ptype : notExported)
                         report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
-                    for (const auto& [ptype, library] : notWritten)
+                    // Each is marked until it is written: Library sync shows its library as changed,
+                    // and its Update keeps their values unless the user says otherwise.
+                    for (const auto& [ptype, library] : MarkPartTypesInBackEndOnly(notWritten, {})) {
                         backEndOnly(ptype, library);
+                        leftInBackEndOnly.append({ptype, library});
+                    }
                     Prg.SetValue(0);
                     return true;
                 };
@@ -646,6 +674,8 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     writeReport();
                     Prg.SetVisible(false);
                     Redraw();
+                    if (const QString left = leftInBackEndOnlyText(); !left.isEmpty())
+                        MsgBox(left, MsgButtons::OK, QStringLiteral("PADS library..."));
                     if (bLoop && m_client)
                         m_client->bContinueUpdate = false;
                     return;
@@ -662,9 +692,31 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 report << section;
                 if (differing > 0)
                     Redraw();
+                // The file's part types that an earlier run left in the back end only go into their
+                // libraries with the changed ones, so that a run again writes them.
+                bool heldBefore = false;
+                if (blnUpdatePADSlib) {
+                    QList<std::pair<QString, QString>> unchanged;
+                    QList<qsizetype> places;
+                    for (qsizetype p = 0; p < parts.size(); ++p)
+                        if (!parts.at(p).Changed && !parts.at(p).PtypeName.isEmpty()) {
+                            unchanged.append({parts.at(p).PtypeName, parts.at(p).LibraryName});
+                            places << p;
+                        }
+                    const QList<BackEndOnlyPartType> held = BackEndOnlyPartTypesAmong(unchanged);
+                    for (qsizetype k = 0; k < unchanged.size(); ++k)
+                        for (const BackEndOnlyPartType& ptype : held)
+                            if (ptype.name == unchanged.at(k).first && ptype.library == unchanged.at(k).second) {
+                                parts[places.at(k)].Changed = true;
+                                heldBefore = true;
+                                report << QStringLiteral("Held in the back end only by an earlier update, written again: ")
+                                              + ptype.name;
+                                break;
+                            }
+                }
                 // 4.11
-                if (blnUpdatePADSlib && differing > 0) {
-                    if (differences.isEmpty()) {
+                if (blnUpdatePADSlib && (differing > 0 || heldBefore)) {
+                    if (differences.isEmpty() && !heldBefore) {
                         Prg.SetVisible(false);
                         SetUpdLibStat(QStringLiteral("Update skipped because no differences found for file \"") + name +
                                       QStringLiteral("."));
@@ -699,12 +751,16 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
     const QString total = QStringLiteral("Total ") + QString::number(totalParts) + QStringLiteral(" matching parts. ") +
                           QString::number(totalDiffering) + QStringLiteral(" parts with differences.");
     SetUpdLibStat(total);
+    const QString backEndOnlyText = leftInBackEndOnlyText();
     Prg.SetVisible(false);
     Redraw();
     // 7.
-    if (bLoop)
+    if (bLoop) {
+        if (!backEndOnlyText.isEmpty())
+            MsgBox(backEndOnlyText, MsgButtons::OK, QStringLiteral("PADS library..."));
         return;
-    const QString question = total + QLatin1Char('\n') +
+    }
+    const QString question = total + QLatin1Char('\n') + (backEndOnlyText.isEmpty() ? QString() : backEndOnlyText + u'\n') +
                              (totalDiffering == 0 ? QStringLiteral("Click \"Yes\" if you want to see matching part lists.")
                                                   : QStringLiteral("Click 'Yes' to open report file(s)."));
     if (MsgBox(question, MsgButtons::YesNo, QStringLiteral("Report:")) == MsgAnswer::Yes && !reportPath.isEmpty())

@@ -14,6 +14,7 @@
 #include "common/Records.h"
 #include "common/UiServices.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PtypeRecords.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -25,12 +26,7 @@
 namespace korvane {
 
 // A part type the engine reported a difference for: the write-back to PADS takes each once.
-struct ChangedPtype {
-    qint64 id = 0;
-    QString name;
-    QString library;
-    friend bool operator==(const ChangedPtype&, const ChangedPtype&) = default;
-};
+using ChangedPtype = PartTypeRow;
 
 // A key of the sheet that several part types hold in the library index column.
 struct SharedIndexKey {

@@ -111,6 +111,11 @@ public:
     // Writes the changed part types into their PADS libraries; the part types now in the back end
     // only (name, library), whose libraries Library sync shows as changed.
     QList<std::pair<QString, QString>> SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
+    // The part types of the loaded rows that an earlier run left in the back end only and this run
+    // did not change: a run of "Update DB and PADS Library" writes them too.
+    QList<ChangedPtype> HeldInBackEndOnly(const QList<AtonPartRec>& rows, const QList<ChangedPtype>& changed);
+    // The report's words for those of `held` now written ("" for none).
+    static QString HeldBeforeText(const QList<ChangedPtype>& held, const QList<std::pair<QString, QString>>& backEndOnly);
     void cmdClose_Click();
 
     // True when the loaded rows are those of the workbook, titles row and index column the window

@@ -431,6 +431,16 @@ CREATE TABLE QX_Parttypes_AttrPlaces (
 );
 CREATE INDEX QX_Parttypes_AttrPlaces_ID_Parttype ON QX_Parttypes_AttrPlaces (ID_Parttype);
 
+-- The part types whose new values the back end holds and their PADS library does not: a write-back
+-- that PADS refused after the back end had taken the values. Library sync shows their library as
+-- changed, and its update replaces them only when the user says so; the row goes when the part type
+-- is written into its library (or is deleted or replaced).
+CREATE TABLE QX_Parttypes_BackEndOnly (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER NOT NULL REFERENCES Parttypes (QX_ID) ON DELETE CASCADE
+);
+CREATE UNIQUE INDEX QX_Parttypes_BackEndOnly_ID_Parttype ON QX_Parttypes_BackEndOnly (ID_Parttype);
+
 -- ---------------------------------------------------------------------------------------------
 -- PCB decals of the loaded decal libraries. Every row of a decal carries the ID of its
 -- QX_PCB_Decals row; the seven detail tables hold a decal's drawing and are written only when a

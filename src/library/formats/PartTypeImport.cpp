@@ -10,6 +10,7 @@
 #include "database/LibraryRows.h"
 #include "database/SqlDialect.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeChunkReader.h"
@@ -61,7 +62,7 @@ void ShowImportError(const DbError& err, PartTypeLoadResult& result, QStringList
 PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
                                            bool updateOnlyChanged, QStringList& notInLibNames, bool debug,
                                            IProgress* progress, QStringList& messages, bool& duplicates,
-                                           const QString& libraryFile)
+                                           const QString& libraryFile, const QSet<qint64>& replaceBackEndOnly)
 {
     PartTypeLoadResult result;
     // What the boxes call the file: the user's library, not the export of it the load reads.
@@ -130,13 +131,15 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
         DbError err;
         if (CurrentRun().blnAttrTables) {
             stored = WritePtypeItemsToParttypeTableS(items, QStringLiteral("parttypes"), updateOnlyChanged, library,
-                                                     notInLibNames, messages, duplicates, progress, &err);
+                                                     notInLibNames, messages, duplicates, progress, &err,
+                                                     replaceBackEndOnly);
             // The writer has shown its boxes.
             if (!stored && err.Refuses(kLibraryInOtherCase))
                 ShowImportError(err, result, messages);
         } else {
             stored = PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), attrColumns, updateOnlyChanged,
-                                               library, notInLibNames, messages, duplicates, progress, &err);
+                                               library, notInLibNames, messages, duplicates, progress, &err,
+                                               replaceBackEndOnly);
             if (!stored)
                 ShowImportError(err, result, messages);
         }
@@ -154,16 +157,31 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
         PartTypeTableServices parts;
         DbError err;
         bool emptied = false;
+        BackEndOnlyLoad backEndOnly;
         {
             // The rows go under the library's lock, in the load's own transaction: a library held in
-            // another letter case is refused before anything goes.
+            // another letter case is refused before anything goes, and so is one that holds part
+            // types in the back end only that the user did not let the load replace: emptying it
+            // would take their values.
             SqlTransaction tx(adoConn(), WriteScope::LibraryLoad(LibraryKind::PartTypes, library));
             if (!tx.IsActive())
                 err = tx.Error();
             else
                 emptied = RefuseLibraryInOtherCase(adoConn(), LibraryKind::PartTypes, library, &err)
+                          && ReadBackEndOnlyLoad(library, replaceBackEndOnly, backEndOnly, &err)
+                          && backEndOnly.keep.isEmpty()
                           && DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err)
                           && tx.Commit(&err);
+        }
+        if (!err.IsSet() && !backEndOnly.keep.isEmpty()) {
+            messages << QStringLiteral("Library '%1' not emptied: the PADS library holds no part type, and %2 part types "
+                                       "of it hold their new values in the back end only (not written to the PADS "
+                                       "library): %3")
+                            .arg(library)
+                            .arg(backEndOnly.keptNames.size())
+                            .arg(backEndOnly.keptNames.join(QStringLiteral(", ")));
+            result.status = LibraryLoadStatus::Refused;
+            return result;
         }
         if (emptied) {
             AppendToStringArray(messages, QStringLiteral("Library ") + library + QStringLiteral(": Empty"));

@@ -5,6 +5,7 @@
 
 #include "library/formats/LibraryLoadStatus.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +39,13 @@ struct PartTypeLoadResult {
 // `libraryFile`: the PADS library file that `path` is an export of (a working file of the load's,
 // gone when it ends); every box and refusal names the library file in its place, a faulty line as
 // "<library file> (its ASCII export), line <n>". Empty: `path` is the user's own file.
+// `replaceBackEndOnly`: the rows of the library's part types held in the back end only that the
+// user let the load replace with the library's values; every other such part type is kept as the
+// back end holds it (BackEndOnly.h), and a library holding one is not emptied (status Refused, with
+// a line in `messages`).
 PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
                              bool updateOnlyChanged, QStringList& notInLibNames, bool debug, IProgress* progress,
-                             QStringList& messages, bool& duplicates, const QString& libraryFile = QString());
+                             QStringList& messages, bool& duplicates, const QString& libraryFile = QString(),
+                             const QSet<qint64>& replaceBackEndOnly = {});
 
 } // namespace korvane

@@ -6,6 +6,7 @@
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeTables.h"
 #include "library/formats/PtypeRecords.h"
@@ -27,22 +28,29 @@ struct LoadResult {
     QStringList dropped;
     QStringList droppedAttrs;
     QStringList tooLong;
+    QStringList backEndOnly;   // the report's lines of the part types held in the back end only
     QList<AddedName> addedNames;
     int added = 0;
     int replaced = 0;
 };
 
 // The boxes of the load (warnings about names and decal lists, side tables that could not be made)
-// go to `boxes` in the order they come, to be shown once the transaction has ended.
+// go to `boxes` in the order they come, to be shown once the transaction has ended. The part types
+// of the library held in the back end only stay as the back end holds them, but for the rows
+// `replaceBackEndOnly` (BackEndOnly.h).
 LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const QString& library,
-                      IProgress* progress, LoadResult& r, PendingBoxes& boxes, DbError& err)
+                      IProgress* progress, LoadResult& r, PendingBoxes& boxes, const QSet<qint64>& replaceBackEndOnly,
+                      DbError& err)
 {
     const QSqlDatabase db = adoConn();
     if (!items.isEmpty() && progress) {
         progress->SetMax(static_cast<int>(items.size()));
         progress->SetValue(0);
     }
-    r.notInLib = MarkPtypesNotInLib(items, library, progress, &err);
+    BackEndOnlyLoad backEndOnly;
+    if (!ReadBackEndOnlyLoad(library, replaceBackEndOnly, backEndOnly, &err))
+        return LoadOutcome::Failed;
+    r.notInLib = MarkPtypesNotInLib(items, library, progress, &err, backEndOnly.keep);
     if (err.IsSet())
         return LoadOutcome::Failed;
 
@@ -95,7 +103,9 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
                 const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
                 kept.insert(BackEndNameKey(item.Name), readName);
 
-                const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+                const bool unchanged =
+                    row.found
+                    && backEndOnly.LeavesRow(row.qxId, row.timeStamp == item.TimeStamp.TimeStamp, updateOnlyChanged);
                 if (unchanged)
                     rows.Keep(row.qxId, readName);
                 if (!unchanged) {
@@ -141,6 +151,9 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
             || !sideRows.Send(&err))
             return LoadOutcome::Failed;
     }
+    if (!EndBackEndOnlyLoad(backEndOnly, &err))
+        return LoadOutcome::Failed;
+    r.backEndOnly = BackEndOnlyLoadLines(library, backEndOnly);
     return LoadOutcome::Done;
 }
 
@@ -148,7 +161,8 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
 
 bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& /*tableName*/, bool updateOnlyChanged,
                                      const QString& library, QStringList& notInLibNames, QStringList& messages,
-                                     bool& duplicates, IProgress* progress, DbError* failure)
+                                     bool& duplicates, IProgress* progress, DbError* failure,
+                                     const QSet<qint64>& replaceBackEndOnly)
 {
     LoadResult r;
     DbError err;
@@ -165,7 +179,7 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     const bool committed = RunLibraryLoad(
         adoConn(), LibraryKind::PartTypes, library, scope,
         [&](DbError* e) {
-            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, *e);
+            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, replaceBackEndOnly, *e);
             return outcome == LoadOutcome::Done;
         },
         [&] { return r.addedNames; },
@@ -204,6 +218,7 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     notInLibNames = r.notInLib;
 
     QStringList report = LoadReportHead(library, r.replaced, r.added, r.notInLib.size(), r.tooLong);
+    report << r.backEndOnly;
     if (!r.dropped.isEmpty()) {
         duplicates = true;
         report << DashLine(47) << QStringLiteral("Dropped duplicate Ptypes:") << r.dropped;

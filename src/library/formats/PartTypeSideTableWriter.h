@@ -7,6 +7,7 @@
 #include "library/formats/PtypeRecords.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,11 @@ class IProgress;
 // boxes of a failure come once the transaction has ended. `err` gets what stopped the load; a
 // library held in another letter case (kLibraryInOtherCase) is refused so without a box.
 // `tableName` is not used.
+// The part types of the library held in the back end only (BackEndOnly.h) are kept as the back end
+// holds them, but for the rows `replaceBackEndOnly` the user let the load replace.
 bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& tableName, bool updateOnlyChanged,
                                      const QString& library, QStringList& notInLibNames, QStringList& messages,
-                                     bool& duplicates, IProgress* progress, DbError* err = nullptr);
+                                     bool& duplicates, IProgress* progress, DbError* err = nullptr,
+                                     const QSet<qint64>& replaceBackEndOnly = {});
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeChunkReader.h"
 #include "library/formats/PartTypeTables.h"
@@ -29,6 +30,7 @@ struct LoadResult {
     QStringList droppedAttrs;
     QStringList stored;
     QStringList tooLong;
+    QStringList backEndOnly;   // the report's lines of the part types held in the back end only
     QList<AddedName> addedNames;
     int added = 0;
     int replaced = 0;
@@ -93,9 +95,10 @@ bool TakeColumnValues(PtypeItemRec& item, const QStringList& attrColumns, const 
 class LoadWriter {
 public:
     LoadWriter(const QStringList& attrColumns, bool updateOnlyChanged, const QString& library, QStringList& messages,
-               IProgress* progress, LoadResult& r, PendingBoxes& warnings)
+               IProgress* progress, LoadResult& r, PendingBoxes& warnings, const BackEndOnlyLoad& backEndOnly = {})
         : m_attrColumns(attrColumns), m_updateOnlyChanged(updateOnlyChanged), m_library(library),
-          m_messages(messages), m_progress(progress), m_r(r), m_warnings(warnings), m_plans(adoConn()),
+          m_messages(messages), m_progress(progress), m_r(r), m_warnings(warnings), m_backEndOnly(backEndOnly),
+          m_plans(adoConn()),
           m_inserts(adoConn(), &m_plans), m_rows(adoConn(), &m_plans)
     {
     }
@@ -161,7 +164,9 @@ private:
             const QString rowLibrary = item.LibraryName.isEmpty() ? m_library : item.LibraryName;
             m_kept.insert(BackEndNameKey(item.Name), readName);
 
-            const bool unchanged = m_updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+            const bool unchanged =
+                row.found
+                && m_backEndOnly.LeavesRow(row.qxId, row.timeStamp == item.TimeStamp.TimeStamp, m_updateOnlyChanged);
             if (unchanged)
                 m_rows.Keep(row.qxId, readName);
             if (!unchanged) {
@@ -207,6 +212,7 @@ private:
     IProgress* m_progress;
     LoadResult& m_r;
     PendingBoxes& m_warnings;
+    BackEndOnlyLoad m_backEndOnly;   // none in a library read in chunks: it held no rows
     ServerPlans m_plans;
     PtypeLineInserts m_inserts;
     PtypeRowStatements m_rows;
@@ -218,22 +224,30 @@ private:
     QHash<QString, QString> m_kept;
 };
 
+// The part types of the library held in the back end only are read under its lock first: those the
+// user did not let the load replace stay as the back end holds them (BackEndOnly.h).
 bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
                const QString& library, QStringList& messages, IProgress* progress, LoadResult& r,
-               PendingBoxes& warnings, DbError* err)
+               PendingBoxes& warnings, const QSet<qint64>& replaceBackEndOnly, DbError* err)
 {
     if (!items.isEmpty() && progress) {
         progress->SetMax(static_cast<int>(items.size()));
         progress->SetValue(0);
     }
+    BackEndOnlyLoad backEndOnly;
+    if (!ReadBackEndOnlyLoad(library, replaceBackEndOnly, backEndOnly, err))
+        return false;
     DbError e;
-    r.notInLib = MarkPtypesNotInLib(items, library, progress, &e);
+    r.notInLib = MarkPtypesNotInLib(items, library, progress, &e, backEndOnly.keep);
     if (e.IsSet()) {
         SetDbError(err, e);
         return false;
     }
-    LoadWriter writer(attrColumns, updateOnlyChanged, library, messages, progress, r, warnings);
-    return writer.Prepare(err) && writer.Write(items, err);
+    LoadWriter writer(attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, backEndOnly);
+    if (!writer.Prepare(err) || !writer.Write(items, err) || !EndBackEndOnlyLoad(backEndOnly, err))
+        return false;
+    r.backEndOnly = BackEndOnlyLoadLines(library, backEndOnly);
+    return true;
 }
 
 // What writing the chunks of a library read in chunks came to.
@@ -276,6 +290,7 @@ void ReportLoad(const QString& library, const LoadResult& r, const QStringList& 
 {
     QStringList report = LoadReportHead(library, r.replaced, r.added, r.notInLib.size(), r.tooLong);
     report << r.stored;
+    report << r.backEndOnly;
     report << QString();
     report << entryMessages;
     // The heading stands over the part types of suppressed families only when there are some.
@@ -297,7 +312,8 @@ void ReportLoad(const QString& library, const LoadResult& r, const QStringList& 
 
 bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tableName*/, const QStringList& attrColumns,
                                bool updateOnlyChanged, const QString& library, QStringList& notInLibNames,
-                               QStringList& messages, bool& duplicates, IProgress* progress, DbError* err)
+                               QStringList& messages, bool& duplicates, IProgress* progress, DbError* err,
+                               const QSet<qint64>& replaceBackEndOnly)
 {
     const QStringList entryMessages = messages;
     // A load that meets a name another library's load stored meanwhile runs again from the records
@@ -308,7 +324,8 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
     const bool ok = RunLibraryLoad(
         adoConn(), LibraryKind::PartTypes, library, WriteScope::LibraryLoad(LibraryKind::PartTypes, library),
         [&](DbError* e) {
-            return WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, e);
+            return WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings,
+                             replaceBackEndOnly, e);
         },
         [&] { return r.addedNames; },
         [&] {

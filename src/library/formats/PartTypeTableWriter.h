@@ -6,6 +6,7 @@
 #include "library/formats/PtypeRecords.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,9 +34,12 @@ class PartTypeChunkReader;
 // The whole load is one transaction. On failure (false, `err` filled) every table is as before,
 // `notInLibNames` is empty and `messages` and `duplicates` are as on entry. `tableName` (always
 // "parttypes") is not used.
+// The part types of the library held in the back end only (BackEndOnly.h) are kept as the back end
+// holds them, but for the rows `replaceBackEndOnly` the user let the load replace.
 bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& tableName, const QStringList& attrColumns,
                                bool updateOnlyChanged, const QString& library, QStringList& notInLibNames,
-                               QStringList& messages, bool& duplicates, IProgress* progress, DbError* err = nullptr);
+                               QStringList& messages, bool& duplicates, IProgress* progress, DbError* err = nullptr,
+                               const QSet<qint64>& replaceBackEndOnly = {});
 
 // The same load over a library read in chunks (PartTypeChunkReader), writing each chunk as it is
 // handed over. ReadWhole: nothing was stored, shown or changed (`messages` as on entry), and the

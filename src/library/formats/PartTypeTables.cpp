@@ -67,7 +67,7 @@ constexpr qsizetype kMarksPerStatement = 1024;
 } // namespace
 
 QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& library, IProgress* progress,
-                               DbError* err)
+                               DbError* err, const QSet<qint64>& keep)
 {
     QSet<QString> names;
     for (const PtypeItemRec& item : items)
@@ -89,7 +89,7 @@ QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& 
             return {};
         while (q.next()) {
             const QString name = q.value(1).toString();
-            if (!names.contains(name)) {
+            if (!names.contains(name) && !keep.contains(q.value(0).toLongLong())) {
                 keys.append(q.value(0).toLongLong());
                 marked.append(name);
             }

@@ -39,11 +39,12 @@ inline const QString kPtypeNameAttr = QStringLiteral("PtypeName");
 // Whether Parttypes holds a row of `library`; false with `err` filled when it cannot be told.
 bool LibraryHoldsPartTypes(const QString& library, bool& holds, DbError* err = nullptr);
 // Gives every part type of `library` whose name none of the records carries the library name
-// "NotInPadsLib" and returns those names (in QX_ID order). Names are compared exactly. The
-// progress bar, when given, gets the number of records as its maximum and 0 as its value.
-// Empty with `err` filled on failure.
+// "NotInPadsLib" and returns those names (in QX_ID order); the rows `keep` (held in the back end
+// only, BackEndOnly.h) stay in the library. Names are compared exactly. The progress bar, when
+// given, gets the number of records as its maximum and 0 as its value. Empty with `err` filled on
+// failure.
 QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& library, IProgress* progress,
-                               DbError* err = nullptr);
+                               DbError* err = nullptr, const QSet<qint64>& keep = {});
 
 // The longest run of leading whole alternates whose joined text stays within 255 characters;
 // empty when the first alternate alone is longer.

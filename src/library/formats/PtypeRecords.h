@@ -10,6 +10,14 @@
 
 namespace korvane {
 
+// A part type's row in the back end: its key, its name and its library as stored.
+struct PartTypeRow {
+    qint64 id = 0;
+    QString name;
+    QString library;
+    friend bool operator==(const PartTypeRow&, const PartTypeRow&) = default;
+};
+
 // One attribute line as the part-type file held it.
 struct PtypeAttrPlace {
     QString name;    // the name as written, kPrefixListAttr for the prefix list line

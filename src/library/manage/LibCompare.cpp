@@ -62,12 +62,18 @@ QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err)
     QSqlQuery names(db);
     // A Null name and an empty one are the same library without a name. Each name comes with the
     // time of its first QX_Libraries row of the kind, all in one read: on a server a read per
-    // library was a few round trips each, paid at every compare of the lists.
+    // library was a few round trips each, paid at every compare of the lists. A part-type library
+    // that holds part types in the back end only (their new values not in its PADS file) reads as
+    // without a time, so it shows as changed until they are written.
+    const QString backEndOnly = QStringLiteral(
+        "EXISTS (SELECT 1 FROM QX_Parttypes_BackEndOnly b JOIN Parttypes t ON t.QX_ID = b.ID_Parttype "
+        "WHERE t.\"QX_LIBRARY NAME\" = p.n)");
     const QString sql =
         QStringLiteral("SELECT p.n, (SELECT l.TimeStamp FROM QX_Libraries l WHERE l.LibraryName = p.n AND l.Type = :kind "
-                       "ORDER BY l.rowid LIMIT 1) FROM (SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM %1) p "
+                       "ORDER BY l.rowid LIMIT 1), %2 FROM (SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM %1) p "
                        "ORDER BY p.n")
-            .arg(decals ? QStringLiteral("Decals") : QStringLiteral("Parttypes"));
+            .arg(decals ? QStringLiteral("Decals") : QStringLiteral("Parttypes"),
+                 decals ? QStringLiteral("0") : backEndOnly);
     // A failed read gives no list, whether or not the caller asked why: a list read in part would
     // show the libraries after it as missing from the back end.
     DbError failure;
@@ -78,7 +84,8 @@ QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err)
     while (names.next()) {
         LibFileRec rec;
         rec.LibName = names.value(0).toString();
-        rec.TimeStamp = DateFromDbValue(names.value(1));
+        if (!names.value(2).toBool())
+            rec.TimeStamp = DateFromDbValue(names.value(1));
         list << rec;
     }
     return list;

@@ -6,6 +6,7 @@
 #include "common/MessageBox.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
@@ -15,6 +16,7 @@
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/DecalTables.h"
 #include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeImport.h"
@@ -84,6 +86,34 @@ bool AppListsLibrary(IPadsApplication& app, const QString& name)
     return libraries && libraries->Item(name);
 }
 
+// A library PADS lists under a name differing only in letter case from the back end's (an update
+// of the back end's "DIF4" while PADS lists "dif4") is refused with the line of a load of such a
+// name, naming both spellings: PADS finds its library without case, and its part types would take
+// over the back end's library, its time stamp and its part types' places. Nothing is exported.
+bool PadsListsInOtherCase(IPadsApplication& app, const QString& name, QStringList& report)
+{
+    const auto libraries = app.Libraries();
+    if (!libraries)
+        return false;
+    QString other;
+    for (int i = 1; i <= libraries->Count(); ++i) {
+        const auto library = libraries->Item(i);
+        if (!library)
+            continue;
+        const QString listed = library->Name();
+        if (listed == name)
+            return false;
+        if (other.isEmpty() && SameNameNoCase(listed, name))
+            other = listed;
+    }
+    if (other.isEmpty())
+        return false;
+    report << QStringLiteral("Library '%1' not loaded: the database holds the library '%2', whose name differs only in "
+                             "letter case.")
+                  .arg(other, name);
+    return true;
+}
+
 void ShowDbError(const DbError& err, const QString& function)
 {
     // A wait the user cancelled (or a loss its box has told) is said already.
@@ -91,6 +121,44 @@ void ShowDbError(const DbError& err, const QString& function)
         return;
     // A refusal in words of its own (a login that only browses) is said as it stands.
     MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function)));
+}
+
+// The user's word on the part types of the library held in the back end only, before anything of
+// the library is exported or written: the rows the load may replace with the library's values
+// (none: every one is kept as the back end holds it). Unread: they could not be read (said in a
+// box).
+enum class UserWord { Given, Cancelled, Unread };
+UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
+{
+    replace.clear();
+    DbError err;
+    const QList<BackEndOnlyPartType> held = BackEndOnlyPartTypesOf(name, &err);
+    if (err.IsSet()) {
+        ShowDbError(err, QStringLiteral("LoadSelectedPtypeLibs"));
+        return UserWord::Unread;
+    }
+    if (held.isEmpty())
+        return UserWord::Given;
+    constexpr qsizetype kNamed = 20;
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("The library '%1' holds %2 part types whose new values are in the back end only: PADS "
+                                  "did not take them, and the PADS library holds their values from before:")
+                       .arg(name)
+                       .arg(held.size());
+    for (qsizetype n = 0; n < held.size() && n < kNamed; ++n)
+        text += crlf + held[n].name;
+    if (held.size() > kNamed)
+        text += crlf + QStringLiteral("... and %1 more.").arg(held.size() - kNamed);
+    text += crlf + crlf
+            + QStringLiteral("Click Yes to replace them with the library's values, No to keep them as the back end holds "
+                             "them (the library's other part types are updated), or Cancel to stop.");
+    const MsgAnswer answer = MsgBox(text, MsgButtons::YesNoCancel, QStringLiteral("Back end only..."));
+    if (answer == MsgAnswer::Cancel)
+        return UserWord::Cancelled;
+    if (answer == MsgAnswer::Yes)
+        for (const BackEndOnlyPartType& ptype : held)
+            replace.insert(ptype.id);
+    return UserWord::Given;
 }
 
 // The stamp of a library the load wrote, or found in step with its file: in the library's turn,
@@ -182,6 +250,24 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
                    QStringLiteral("kRV "), MsgIcon::Information);
             return false;
         }
+        if (PadsListsInOtherCase(*app, name, report)) {
+            all = false;
+            continue;
+        }
+        QSet<qint64> replaceBackEndOnly;
+        const UserWord word = AskAboutBackEndOnly(name, replaceBackEndOnly);
+        if (word == UserWord::Unread) {
+            all = false;
+            refused << name;
+            continue;
+        }
+        if (word == UserWord::Cancelled) {
+            report << QStringLiteral("Library '%1' not loaded: the load stopped before it, at the question about its part "
+                                     "types held in the back end only; the libraries after it were not loaded either.")
+                          .arg(name);
+            all = false;
+            break;
+        }
         Status(ui, QStringLiteral("Exporting libraries from ") + appWord + QStringLiteral(" . Please wait.."));
         if (logic)
             Debug(ui, QStringLiteral("Next: Export lib from Logic; ") + name);
@@ -208,7 +294,7 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         QStringList messages;
         const PartTypeLoadResult result = ImportParttypeAsciiToQX(target, columns, name, GetUpdateOnlyChanged(), items,
                                                                   ui.debug, ui.progress, messages, duplicates,
-                                                                  libraryFile);
+                                                                  libraryFile, replaceBackEndOnly);
         Debug(ui, QStringLiteral("Write to DB completed: ") + name);
         // Each library's report whole: its dash line, blank lines and counts may read as an
         // earlier library's and belong to it all the same.
@@ -259,6 +345,8 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
         const auto app = Attach(logic);
         if (!app)
             continue;  // gone between two libraries: skipped
+        if (PadsListsInOtherCase(*app, name, report))
+            continue;
         const auto stampNow = [&] {
             const QDateTime time = logic ? GetLogicLibFileDate(*app, name, kLibKindDecals)
                                          : GetLayoutLibFileDate(*app, name, kLibKindDecals);

@@ -4,6 +4,10 @@
 #include "FileListFixture.h"
 
 #include "aton/workflows/frmAtonFileList.h"
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,31 @@ TEST_F(FileListTest, ALibraryFilePadsCannotWriteStopsTheUpdateBeforeTheBackEndCh
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(boxes.Pending(), 0);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("PADS library..."));
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n")) << "the back end keeps its value";
+    EXPECT_EQ(LibraryA(), library);
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Update stopped for file \"lib1.xml\": ") + refusal))
+        << lines.join(u'|').toStdString();
+}
+
+// A changed part type in no library is named as such, before the back end changes, not as a library
+// '' that PADS lacks.
+TEST_F(FileListTest, APartTypeInNoLibraryIsNamedBeforeTheBackEndChanges)
+{
+    Build();
+    StartLogicWithLibraryA();
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = '' WHERE QX_PTypeName = 'CONN3'")));
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    const QString refusal = QStringLiteral("The part type 'CONN3' is in no library, so it cannot be written to a PADS library. "
+                                           "Nothing was changed.");
+    boxes.Expect(MsgAnswer::OK, refusal);
+    window->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n")) << "the back end keeps its value";
     EXPECT_EQ(LibraryA(), library);
     const QStringList lines = ReportLines(Reports().value(0));

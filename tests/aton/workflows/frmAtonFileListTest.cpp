@@ -29,6 +29,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/ColumnLists.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
 
@@ -469,13 +470,22 @@ TEST_F(FileListTest, UpdateWritesTheBackEndAndThePadsLibraryAndRecordsTheLibrary
     EXPECT_TRUE(CheckAtonLibFileDate(reason)) << reason.toStdString();
 }
 
+// A received file updated without a PADS session leaves its changed part types in the back end
+// only: the report and one box name them, and they stay marked so until a run writes them; the
+// same update run again with PADS running writes them although the back end has nothing new.
 TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
 {
     Build();
     Open();
-    // As the broker client hands a received file over: no row marks, no question.
+    // As the broker client hands a received file over: no row marks, no question, but the box that
+    // names what the PADS library lacks.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The part type 'CONN3' (library 'A') holds its new values in the back end "
+                                               "only: its PADS library was not written. Running the library update of the "
+                                               "same Aton files again writes them into their libraries once PADS takes "
+                                               "them."));
     window->UpdateLibFrAton(true, {QStringLiteral("lib1.xml")}, exportDir, false, false, true);
-    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("PADS library..."));
     EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n"));
     const QString text = QStringLiteral("PADS libraries not updated for file \"lib1.xml\": no PADS session running.");
     const QStringList lines = ReportLines(Reports().value(0));
@@ -485,6 +495,19 @@ TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
     QDateTime stored;
     ASSERT_TRUE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
     EXPECT_EQ(stored, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    ASSERT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("A")).size(), 1);
+    EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("A")).first().name, QStringLiteral("CONN3"));
+
+    StartLogicWithLibraryA();
+    ASSERT_FALSE(LibraryA().contains(QStringLiteral("10n")));
+    window->UpdateLibFrAton(true, {QStringLiteral("lib1.xml")}, exportDir, false, false, true);
+    EXPECT_EQ(boxes.Count(), 1) << "nothing is left in the back end only";
+    EXPECT_TRUE(LibraryA().contains(QStringLiteral("10n")));
+    EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("A")).isEmpty());
+    ASSERT_EQ(Reports().size(), 2);
+    EXPECT_TRUE(ReportLines(Reports().value(1))
+                    .contains(QStringLiteral("Held in the back end only by an earlier update, written again: CONN3")))
+        << ReportLines(Reports().value(1)).join(u'\n').toStdString();
 }
 
 // A library the running PADS does not list is said before the back end changes, in the box its

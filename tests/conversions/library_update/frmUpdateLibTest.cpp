@@ -544,9 +544,8 @@ TEST_F(UpdateLibFixture, EveryChangedPartTypeIsWrittenBackAndARefusedOneDoesNotS
         ASSERT_TRUE(items && items->Count() == 1) << name.toStdString();
         EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 47k"))) << name.toStdString();
     }
-    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("The part type 'R30K' (library 'refusing') holds its new values in "
-                                                          "the back end only: its PADS library was not written, and Library "
-                                                          "sync shows that library as changed.")))
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type 'R30K' (library 'refusing') holds its new values in "
+                                                          "the back end only: its PADS library was not written.")))
         << boxes.Last().text.toStdString();
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/Files.h"
 #include "conversions/library_update/UpdateReport.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "library/manage/LibCompare.h"
 
@@ -85,6 +86,8 @@ TEST_F(UpdateLibFixture, APartTypePadsRefusesAfterTheCommitIsNamedAsInTheBackEnd
         const QByteArray before = test::ReadBytes(file);
         ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("common"), GetFileDateFso(file), kLibKindPartTypes));
         const QString value = QStringLiteral("%1k").arg(47 + run++);
+        const QString stamp =
+            QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")).toString();
         Loaded({{"PartNo", "Value"}, {"K1", value}});
         // The engine says "1 processed." once its transaction has committed.
         const QMetaObject::Connection after = QObject::connect(form, &Form::changed, [&] {
@@ -101,10 +104,14 @@ TEST_F(UpdateLibFixture, APartTypePadsRefusesAfterTheCommitIsNamedAsInTheBackEnd
         EXPECT_EQ(test::ReadBytes(file), before) << "the library keeps the old one";
         EXPECT_TRUE(boxes.Last().text.endsWith(
             QStringLiteral("\r\n\r\nThe part type 'R10K' (library 'common') holds its new values in the back end only: its "
-                           "PADS library was not written, and Library sync shows that library as changed.")))
+                           "PADS library was not written. Running \"Update DB and PADS Library\" again with the same sheet "
+                           "writes them into their libraries once PADS takes them. Until then Library sync shows that "
+                           "library as changed, and its Update asks before it takes the library's values for it.")))
             << boxes.Last().text.toStdString();
+        EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("common")),
+                  QList<BackEndOnlyPartType>({{1, QStringLiteral("R10K"), QStringLiteral("common")}}));
         EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")).toString(),
-                  QStringLiteral("2020-01-02T03:04:05"));
+                  stamp);
         // Library sync: the library as PADS lists it against the back end's record.
         if (!session.Logic())
             StartLogic();
@@ -113,6 +120,21 @@ TEST_F(UpdateLibFixture, APartTypePadsRefusesAfterTheCommitIsNamedAsInTheBackEnd
         const QList<LibFileRec> both = GetLibsInBoth(ReadLibListFrDB(false), pads);
         ASSERT_EQ(both.size(), 1);
         EXPECT_EQ(both.first().PathOrStatus, QStringLiteral("Changed"));
+
+        // The run again with the same sheet, once PADS takes the library: the back end holds the
+        // value already, and the part type is written all the same; Library sync shows it in step.
+        Loaded({{"PartNo", "Value"}, {"K1", value}});
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found.\r\n\r\n1 part type that "
+                                                   "an earlier update left in the back end only was written into its PADS "
+                                                   "library."));
+        form->cmdRun_Click();
+        EXPECT_TRUE(test::ReadBytes(file).contains(QStringLiteral("\"Value\" %1").arg(value).toLatin1()));
+        EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("common")).isEmpty());
+        pads.clear();
+        ASSERT_TRUE(ReadLibListFrSession(*session.Logic(), QStringLiteral(".pt9"), pads));
+        const QList<LibFileRec> inStep = GetLibsInBoth(ReadLibListFrDB(false), pads);
+        ASSERT_EQ(inStep.size(), 1);
+        EXPECT_EQ(inStep.first().PathOrStatus, QString());
     }
 }
 

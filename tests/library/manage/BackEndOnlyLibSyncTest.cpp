@@ -1,0 +1,214 @@
+// Part types a write-back left in the back end only (PADS refused them after the back end took their
+// new values): Library sync shows their library as changed until they are written, and its Update
+// takes the library's values for them only with the user's word, whether or not their rows' time
+// stamps equal the library items'. A later write-back that PADS takes clears them.
+#include "library/manage/LibLoad.h"
+
+#include "LibLoadTestSupport.h"
+
+#include "browser/basSavePtype.h"
+#include "common/Files.h"
+#include "library/formats/BackEndOnly.h"
+#include "library/manage/LibCompare.h"
+#include "pads/PadsSessions.h"
+
+#include <QSqlQuery>
+
+namespace korvane {
+namespace {
+
+using test::Stamp;
+
+class BackEndOnlyLibSync : public test::LibLoadFixture {
+protected:
+    void SetUp() override
+    {
+        LibLoadFixture::SetUp();
+        QStringList report;
+        bool duplicates = false;
+        ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
+        ASSERT_EQ(Marked(), QStringList());
+        seen = boxes.Count();
+    }
+    // The boxes shown since the last look.
+    QList<test::ShownBox> NewBoxes()
+    {
+        const QList<test::ShownBox> shown = boxes.Shown().mid(seen);
+        seen = boxes.Count();
+        return shown;
+    }
+    static bool Exec(const QString& sql)
+    {
+        QSqlQuery q(adoConn());
+        return RunQuery(q, sql);
+    }
+    int seen = 0;
+
+    static QString Text(const QString& sql)
+    {
+        QSqlQuery q(adoConn());
+        return RunQuery(q, sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+    // What the back end holds of the two part types: 74HC00's description, CONN2's maker and
+    // library.
+    static QStringList Held()
+    {
+        return {Text(QStringLiteral("SELECT a.AttributeValue FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
+                                    "WHERE p.QX_PTypeName = '74HC00' AND a.AttributeName = 'Description'")),
+                Text(QStringLiteral("SELECT a.AttributeValue FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
+                                    "WHERE p.QX_PTypeName = 'CONN2' AND a.AttributeName = 'Maker'")),
+                Text(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'CONN2'"))};
+    }
+    static QStringList Marked()
+    {
+        QStringList names;
+        for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesOf(QStringLiteral("common")))
+            names << ptype.name;
+        return names;
+    }
+    // Whether Library sync shows "common" as changed against its file.
+    bool ShownChanged()
+    {
+        LibFileRec file;
+        file.LibName = QStringLiteral("common");
+        file.TimeStamp = GetTimeStampOfFile(LibFile("common", ".pt9"));
+        const QList<LibFileRec> pads{file};
+        const QList<LibFileRec> both = GetLibsInBoth(ReadLibListFrDB(false), pads);
+        return both.size() == 1 && both.first().PathOrStatus == QLatin1String("Changed");
+    }
+    // The update of a sheet took new values for both part types into the back end; CONN2's row
+    // carries a time stamp an earlier refused run left (not its library item's). Their write into
+    // the library, which PADS refuses, marks them.
+    void UpdateRefusedByPads()
+    {
+        ASSERT_TRUE(Exec(QStringLiteral(
+            "UPDATE QX_Attributes SET AttributeValue = 'Quad NAND gate' WHERE AttributeName = 'Description'")));
+        ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                              "SELECT QX_ID, 'Maker', 'Acme' FROM Parttypes WHERE QX_PTypeName = 'CONN2'")));
+        ASSERT_TRUE(Exec(
+            QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = '2019-01-01T00:00:00' WHERE QX_PTypeName = 'CONN2'")));
+        const QString file = LibFile("common", ".pt9");
+        const QByteArray before = test::ReadBytes(file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner);
+        std::shared_ptr<ILogicApplication> logic;
+        ASSERT_TRUE(GetLogicApp(logic));
+        const QList<std::pair<QString, QString>> ptypes{{"74HC00", "common"}, {"CONN2", "common"}};
+        const QList<PadsLibWrite> results = SavePtypesToPadsLib(ptypes, *logic);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(results, QList<PadsLibWrite>({PadsLibWrite::NotWritten, PadsLibWrite::NotWritten}));
+        EXPECT_EQ(test::ReadBytes(file), before);
+        // One box for the library, not one a part type.
+        const QList<test::ShownBox> shown = NewBoxes();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("Error 70 Permission denied"))) << shown.first().text.toStdString();
+        EXPECT_EQ(MarkPartTypesInBackEndOnly(ptypes, results), ptypes);
+        EXPECT_TRUE(NewBoxes().isEmpty());
+    }
+    QStringList Update(MsgAnswer answer)
+    {
+        boxes.Expect(answer, QStringLiteral("in the back end only"));
+        QStringList report;
+        bool duplicates = false;
+        LoadSelectedPtypeLibs({"common"}, report, true, duplicates);
+        return report;
+    }
+};
+
+TEST_F(BackEndOnlyLibSync, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItReplaceThem)
+{
+    const QStringList loaded = Held();
+    ASSERT_EQ(loaded, QStringList({"Quad NAND", "<none>", "common"}));
+    const QVariant stamp = Stamp("common", 0);
+    UpdateRefusedByPads();
+    const QStringList updated{"Quad NAND gate", "Acme", "common"};
+    ASSERT_EQ(Held(), updated);
+    EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
+    EXPECT_TRUE(ShownChanged()) << "the library shows as changed until they are written";
+
+    // No: both kept as the back end holds them, the one whose time stamp equals its item's and the
+    // one whose does not; both still marked, and the library still shows as changed.
+    const QStringList kept = Update(MsgAnswer::No);
+    const QList<test::ShownBox> asked = NewBoxes();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().title, QStringLiteral("Back end only..."));
+    EXPECT_EQ(asked.first().buttons, MsgButtons::YesNoCancel);
+    EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("The library 'common' holds 2 part types whose new values "
+                                                             "are in the back end only")))
+        << asked.first().text.toStdString();
+    EXPECT_EQ(Held(), updated);
+    EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
+    EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, in the back "
+                                             "end only (not written to the PADS library; Library sync shows the library as "
+                                             "changed until they are written): 74HC00, CONN2")))
+        << kept.join(u'\n').toStdString();
+    EXPECT_TRUE(ShownChanged());
+
+    // Cancel: the library is not loaded at all.
+    const QVariant keptStamp = Stamp("common", 0);
+    const QStringList cancelled = Update(MsgAnswer::Cancel);
+    EXPECT_TRUE(cancelled.contains(QStringLiteral("Library 'common' not loaded: the load stopped before it, at the question "
+                                                  "about its part types held in the back end only; the libraries after it "
+                                                  "were not loaded either.")))
+        << cancelled.join(u'\n').toStdString();
+    EXPECT_EQ(Held(), updated);
+    EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
+    EXPECT_EQ(Stamp("common", 0), keptStamp);
+
+    // Yes: the library's values for both, and no mark left.
+    const QStringList replaced = Update(MsgAnswer::Yes);
+    EXPECT_EQ(Held(), loaded);
+    EXPECT_EQ(Marked(), QStringList());
+    EXPECT_TRUE(replaced.contains(QStringLiteral("Library 'common': 2 part types that were in the back end only now hold "
+                                                 "the library's values: 74HC00, CONN2")))
+        << replaced.join(u'\n').toStdString();
+    EXPECT_FALSE(ShownChanged());
+    EXPECT_EQ(Stamp("common", 0), stamp);
+}
+
+// A part type held in the back end only that the PADS library lacks stays in its library when kept:
+// it is not set to "NotInPadsLib".
+TEST_F(BackEndOnlyLibSync, OneThePadsLibraryLacksStaysInItsLibraryWhenKept)
+{
+    ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", QX_DECAL) "
+                                          "VALUES ('NEW1', 'common', 'SO14')")));
+    QFile::setPermissions(LibFile("common", ".pt9"), QFileDevice::ReadOwner);
+    std::shared_ptr<ILogicApplication> logic;
+    ASSERT_TRUE(GetLogicApp(logic));
+    const QList<PadsLibWrite> results = SavePtypesToPadsLib({{"NEW1", "common"}}, *logic);
+    QFile::setPermissions(LibFile("common", ".pt9"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MarkPartTypesInBackEndOnly({{"NEW1", "common"}}, results);
+    ASSERT_EQ(Marked(), QStringList({"NEW1"}));
+    Update(MsgAnswer::No);
+    EXPECT_EQ(Text(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'NEW1'")),
+              QStringLiteral("common"));
+    EXPECT_EQ(Marked(), QStringList({"NEW1"}));
+    Update(MsgAnswer::Yes);
+    EXPECT_EQ(Text(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'NEW1'")),
+              QStringLiteral("NotInPadsLib"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM QX_Parttypes_BackEndOnly")), QStringLiteral("0"));
+}
+
+// The write-back that PADS takes later writes them, drops their marks, and the library's record
+// follows its file: Library sync shows it in step.
+TEST_F(BackEndOnlyLibSync, AWriteBackPadsTakesLaterClearsThem)
+{
+    UpdateRefusedByPads();
+    ASSERT_TRUE(ShownChanged());
+    std::shared_ptr<ILogicApplication> logic;
+    ASSERT_TRUE(GetLogicApp(logic));
+    EXPECT_EQ(SavePtypesToPadsLib({{"74HC00", "common"}, {"CONN2", "common"}}, *logic),
+              QList<PadsLibWrite>({PadsLibWrite::Written, PadsLibWrite::Written}));
+    EXPECT_TRUE(NewBoxes().isEmpty());
+    EXPECT_EQ(Marked(), QStringList());
+    EXPECT_FALSE(ShownChanged());
+    EXPECT_EQ(Held(), QStringList({"Quad NAND gate", "Acme", "common"}));
+    // Library sync then finds nothing to take and asks nothing.
+    QStringList report;
+    bool duplicates = false;
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
+    EXPECT_TRUE(NewBoxes().isEmpty());
+    EXPECT_EQ(Held(), QStringList({"Quad NAND gate", "Acme", "common"}));
+}
+
+} // namespace
+} // namespace korvane
