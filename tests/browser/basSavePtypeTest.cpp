@@ -464,10 +464,18 @@ TEST_F(SavePtypeTest, AListOfPartTypesIsReadAChunkAtATime)
 
 // While a list of part types is written, a write to their library renames one row and removes
 // another: the library holds all three, the third row is stamped, and one box names the two
-// whose time stamps were not stored and what became of each.
+// whose time stamps were not stored and what became of each. The library keeps the time of its
+// load, so Library sync shows it as changed.
 TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
 {
     ScopedNow now(moment);
+    {
+        QFile file(path(QStringLiteral("libs/common.pt9")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QDateTime loaded = PartTypeLibraryFileTime(*session.Logic(), QStringLiteral("common"));
+    ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("common"), loaded, kLibKindPartTypes));
     for (int p = 1; p <= 3; ++p)
         ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, QX_LogicFamily, "
                                                 "`QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) VALUES (:n, 'D', 'RES', "
@@ -518,6 +526,10 @@ TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
               QStringLiteral("2 part types were written to their PADS libraries, but their time stamps were not stored:\n"
                              "The part type 'P1' (library 'common'): it was renamed 'P1-NEW' in the back end meanwhile.\n"
                              "The part type 'P3' (library 'common'): it was removed from the back end meanwhile."));
+    bool found = false;
+    EXPECT_EQ(ReadLibTimeStamp(QStringLiteral("common"), kLibKindPartTypes, found), loaded);
+    EXPECT_TRUE(found);
+    EXPECT_NE(PartTypeLibraryFileTime(*session.Logic(), QStringLiteral("common")), loaded) << "the library was written";
 }
 
 } // namespace

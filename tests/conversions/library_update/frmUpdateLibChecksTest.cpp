@@ -337,6 +337,36 @@ TEST_F(UpdateLibChecks, RunWaitsUntilEverySettingItUsesHasBeenRead)
     EXPECT_NE(test::ReadBytes(Library()), library);
 }
 
+// The ignored attribute content given by hand while the window still waits to read it turns Run
+// on as a read does: the content typed is stored, and the run ignores it.
+TEST_F(UpdateLibChecks, IgnoredContentTypedAfterItCouldNotBeReadTurnsRunOn)
+{
+    StartLogic();
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("PartNo")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("IgnoredAttribute"), QStringLiteral("n/a")));
+    const QByteArray library = test::ReadBytes(Library());
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE QX_Preferences RENAME TO QX_Preferences_away;")));
+    boxes.AnswerAll(MsgAnswer::OK);
+    MakeForm();
+    form->optShow_Click(2);
+    Loaded({{"PartNo", "Value", "Tol"}, {"K1", "22k", "none"}});
+    ASSERT_FALSE(form->cmdRunEnabled);
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE QX_Preferences_away RENAME TO QX_Preferences;")));
+
+    form->txbIgnoredAttribute_Change(QStringLiteral("none"));
+    EXPECT_TRUE(form->cmdRunEnabled);
+    EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("IgnoredAttribute")), QStringLiteral("none"));
+    const int shown = boxes.Count();
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Count(), shown + 1);
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName = 'Tol'")).toInt(), 0)
+        << "none is no value";
+    EXPECT_NE(test::ReadBytes(Library()), library);
+}
+
 // Each load and run counts from nothing, and a run says how it ended: the count and the bar of an
 // earlier run go with the next preview or load, and a run that stopped says so, its bar gone, not
 // the count it stood at.

@@ -18,8 +18,8 @@ using test::UpdateLibFixture;
 const QString kStampsSql = QStringLiteral("SELECT group_concat(QX_PTypeName || '=' || QX_TimeStamp, ',') FROM Parttypes");
 
 // Each library the run would write is checked before the commit: a part-type file PADS cannot
-// write or a library PADS does not list is named, and neither the back end nor any library file
-// changes.
+// write, a library PADS does not list or PADS Logic closed while the rows were compared is named,
+// and neither the back end nor any library file changes.
 TEST_F(UpdateLibFixture, ALibraryPadsCannotWriteIsNamedBeforeTheBackEndChanges)
 {
     StartLogic();
@@ -34,11 +34,14 @@ TEST_F(UpdateLibFixture, ALibraryPadsCannotWriteIsNamedBeforeTheBackEndChanges)
         QList<QStringList> rows;
         bool readOnly;
         QString refusal;
+        bool closesLogic = false; // PADS Logic closed once the first row is compared
     } const cases[] = {
         {"the library's file is read-only", {{"PartNo", "Value"}, {"K1", "47k"}}, true,
          QStringLiteral("The PADS library 'common' cannot be written: its file '") + file + QStringLiteral("' is read-only.")},
         {"a library PADS does not list", {{"PartNo", "Value"}, {"K1", "47k"}, {"K3", "47k"}}, false,
          QStringLiteral("The PADS library 'nolib' is not found in PADS Logic.")},
+        {"PADS Logic closed before the commit", {{"PartNo", "Value"}, {"K1", "47k"}}, false,
+         QStringLiteral("PADS Logic does not answer: the PADS library 'common' cannot be written."), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +52,14 @@ TEST_F(UpdateLibFixture, ALibraryPadsCannotWriteIsNamedBeforeTheBackEndChanges)
             QFile::setPermissions(file, QFileDevice::ReadOwner);
         const int shown = boxes.Count();
         boxes.Expect(MsgAnswer::OK, c.refusal + QStringLiteral(" Nothing was written to the back end or the PADS libraries."));
+        if (c.closesLogic)
+            form->prg.SetFollower([&](const ProgressState& bar) {
+                if (bar.Value() == 1 && session.Logic()) {
+                    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+                }
+            });
         form->cmdRun_Click();
+        form->prg.SetFollower({});
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_EQ(boxes.Count(), shown + 1);
         EXPECT_EQ(boxes.Last().title, QStringLiteral("PADS library..."));

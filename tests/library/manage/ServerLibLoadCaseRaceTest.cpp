@@ -1,9 +1,10 @@
 // Two members of a team load one library under two spellings at once: member A's load of "common"
 // holds the library's lock, member B's load of "Common" starts meanwhile and waits for it, and A
 // commits while B waits. B's load meets A's library under its own lock and is refused with the line
-// a load after A's gets, for part types (with attribute side tables off and on) and decals alike:
-// nothing of B is written, A's rows and A's stamp stay as A's load left them. The test skips
-// without a test server.
+// a load after A's gets, for part types (with attribute side tables off and on) and decals alike,
+// and so is B's load of an empty library "EMPT" that waited for A's "empt": nothing of B is written
+// or deleted, A's rows and A's stamp stay as A's load left them. The test skips without a test
+// server.
 
 #include "library/manage/LibLoad.h"
 
@@ -27,12 +28,15 @@ struct RaceCase {
     const char* name;
     int kind;          // kLibKindPartTypes or kLibKindDecals
     bool attrTables;   // part types stored with attribute side tables on
+    const char* libraryA = "common"; // the spelling member A loads
+    const char* libraryB = "Common"; // the spelling member B loads meanwhile
 };
 
 const RaceCase kCases[] = {
     {"part types", kLibKindPartTypes, false},
     {"part types with attribute side tables", kLibKindPartTypes, true},
     {"decals", kLibKindDecals, false},
+    {"an empty part-type library", kLibKindPartTypes, false, "empt", "EMPT"},
 };
 
 class ServerLibLoadCaseRace : public test::LibLoadFixture {
@@ -46,6 +50,7 @@ protected:
             GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
         // PADS holds both spellings as two libraries.
         AddLibraryFrom(QStringLiteral("Common"), test::FixturePath(QStringLiteral("library/manage/resistors.p")));
+        AddLibraryFrom(QStringLiteral("EMPT"), test::FixturePath(QStringLiteral("library/empty.p")));
         server = std::make_unique<test::CurrentServerCopy>(backend.Path());
         ASSERT_TRUE(server->IsValid()) << server->ErrorText().toStdString();
         DbError err;
@@ -91,19 +96,22 @@ TEST_F(ServerLibLoadCaseRace, ALoadOfTheOtherSpellingThatWaitedForTheLibraryIsRe
         CurrentRun().blnAttrTables = c.attrTables;
         const bool decals = c.kind == kLibKindDecals;
         const LibraryKind kind = decals ? LibraryKind::Decals : LibraryKind::PartTypes;
+        const QString libraryA = QString::fromLatin1(c.libraryA);
+        const QString libraryB = QString::fromLatin1(c.libraryB);
 
         // Member A's load of "common": its row and its stamp written, not yet committed.
-        auto loadA = std::make_unique<SqlTransaction>(memberA, WriteScope::LibraryLoad(kind, QStringLiteral("common")));
+        auto loadA = std::make_unique<SqlTransaction>(memberA, WriteScope::LibraryLoad(kind, libraryA));
         ASSERT_TRUE(loadA->IsActive());
         ASSERT_TRUE(RunStatement(memberA,
                                  decals ? QStringLiteral("INSERT INTO Decals (QX_DECAL, \"QX_LIBRARY NAME\") "
-                                                         "VALUES ('A_DECAL', 'common')")
+                                                         "VALUES ('A_DECAL', :lib)")
                                         : QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\") "
-                                                         "VALUES ('A_PART', 'common')")));
+                                                         "VALUES ('A_PART', :lib)"),
+                                 {{QStringLiteral(":lib"), libraryA}}));
         ASSERT_TRUE(RunStatement(memberA,
                                  QStringLiteral("INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) "
-                                                "VALUES ('common', '2024-03-01 10:00:00', :kind)"),
-                                 {{QStringLiteral(":kind"), c.kind}}));
+                                                "VALUES (:lib, '2024-03-01 10:00:00', :kind)"),
+                                 {{QStringLiteral(":lib"), libraryA}, {QStringLiteral(":kind"), c.kind}}));
 
         // Member B's load of "Common" waits for A's lock; A commits while it waits.
         test::ScriptedWaitNotice notice;
@@ -111,15 +119,16 @@ TEST_F(ServerLibLoadCaseRace, ALoadOfTheOtherSpellingThatWaitedForTheLibraryIsRe
         QStringList report, loaded, added;
         bool duplicates = false;
         if (decals) {
-            report = LoadSelectedDecalLibs(true, {"Common"}, false, false, duplicates, added, &loaded);
+            report = LoadSelectedDecalLibs(true, {libraryB}, false, false, duplicates, added, &loaded);
         } else {
-            EXPECT_FALSE(LoadSelectedPtypeLibs({"Common"}, report, true, duplicates, &loaded));
+            EXPECT_FALSE(LoadSelectedPtypeLibs({libraryB}, report, true, duplicates, &loaded));
         }
         loadA.reset();
         EXPECT_GE(notice.Waits(), 1) << "B's load waited for A's";
         EXPECT_TRUE(loaded.isEmpty());
-        EXPECT_EQ(report, QStringList({QStringLiteral("Library 'Common' not loaded: the database holds the library "
-                                                      "'common', whose name differs only in letter case.")}))
+        EXPECT_EQ(report, QStringList({QStringLiteral("Library '%1' not loaded: the database holds the library "
+                                                      "'%2', whose name differs only in letter case.")
+                                           .arg(libraryB, libraryA)}))
             << report.join(QLatin1Char('\n')).toStdString();
 
         // Nothing of B: only A's row, A's stamp.
@@ -132,7 +141,7 @@ TEST_F(ServerLibLoadCaseRace, ALoadOfTheOtherSpellingThatWaitedForTheLibraryIsRe
         EXPECT_TRUE(rows.filter(QStringLiteral("NotInPadsLib")).isEmpty());
         EXPECT_EQ(rows.filter(QStringLiteral("QX_Libraries|")).size(), 1);
         bool found = false;
-        EXPECT_EQ(ReadLibTimeStamp(QStringLiteral("common"), c.kind, found), test::At(2024, 3, 1, 10, 0, 0));
+        EXPECT_EQ(ReadLibTimeStamp(libraryA, c.kind, found), test::At(2024, 3, 1, 10, 0, 0));
         EXPECT_TRUE(found);
 
         // The next case starts from an empty back end again.

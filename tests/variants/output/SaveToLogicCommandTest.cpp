@@ -450,6 +450,12 @@ const StopCase kStops[] = {
      {{MsgAnswer::OK, "PADS takes the attribute names \"VARIANTS\" and \"Variants\" for one attribute (it does not tell "
                       "letter case apart). Nothing was written. Open Variant settings and check."}},
      "Missing definition"},
+    // So did the original visibility saved into one.
+    {"VisibilityAttributeThatPadsTakesForTheInformationOne",
+     [](SaveToLogicStopTest& t) { t.Set("VarAttrForOrigVis", QStringLiteral("variants")); },
+     {{MsgAnswer::OK, "PADS takes the attribute names \"VARIANTS\" and \"variants\" for one attribute (it does not tell "
+                      "letter case apart). Nothing was written. Open Variant settings and check."}},
+     "Missing definition"},
     {"ExportFileCannotBeDeleted",
      [](SaveToLogicStopTest& t) {
          ASSERT_TRUE(QDir().mkpath(GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc/kept")));
