@@ -330,49 +330,76 @@ DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
 
 namespace {
 
-// What became of a new connection that could not be opened, in words: a server that answered and
-// refused it, in its own words (the message of its FATAL line: "the server refused: out of shared
-// memory"); else no server answered at all (a connection refused by the host, a host not reached,
-// the connect timeout), with the driver's text of why ("no server answered: connection to server at
-// ... failed: Connection refused").
-QString RefusalWords(const DbError& refusal)
+// libpq's text of a failed connection as sentences: one line of it for each address it tried
+// ("connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory"),
+// each with its hint on a line of its own, tab-indented, which may go on over a further indented
+// line ("This probably means ...\n\tbefore or while processing the request."). A hint said for
+// one address is not said again for the next.
+QString DriverTextAsSentences(const QString& text)
 {
-    static const QRegularExpression serverWord(QStringLiteral("(?:FATAL|PANIC):\\s+([^\\n]+)"));
-    const QRegularExpressionMatch m = serverWord.match(refusal.description);
-    if (m.hasMatch())
-        return QStringLiteral("the server refused: ") + m.captured(1).trimmed();
-    // The driver's text after the address the failure names already.
-    static const QRegularExpression prefix(QStringLiteral("^Could not connect to the back end '[^']*': "));
-    QString text = refusal.description;
-    text.remove(prefix);
-    // libpq's lines ("... failed: Connection refused", "Is the server running ...?") as sentences.
-    QStringList sentences;
+    QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString sentence = line.simplified();
-        if (sentence.isEmpty())
+        const QString said = line.simplified();
+        if (said.isEmpty())
+            continue;
+        if (!lines.isEmpty() && line.front().isSpace() && said.front().isLower())
+            lines.last() += QLatin1Char(' ') + said;
+        else
+            lines << said;
+    }
+    QStringList sentences;
+    for (QString sentence : lines) {
+        if (!sentences.isEmpty())
+            sentence.front() = sentence.front().toUpper();
+        if (sentences.contains(sentence))
             continue;
         if (!sentences.isEmpty() && !QStringLiteral(".?!:").contains(sentences.last().back()))
             sentences.last() += QLatin1Char('.');
         sentences << sentence;
     }
-    const QString why = sentences.join(QLatin1Char(' '));
+    return sentences.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString ConnectFailureWords(const DbError& failure)
+{
+    // A server that answered: its FATAL line at the login, or the error of a statement that set the
+    // new session up (it came with the server's state).
+    static const QRegularExpression serverWord(QStringLiteral("(?:FATAL|PANIC):\\s+([^\\n]+)"));
+    const QRegularExpressionMatch m = serverWord.match(failure.description);
+    if (m.hasMatch())
+        return QStringLiteral("the server refused: ") + m.captured(1).trimmed();
+    if (!failure.state.isEmpty())
+        return QStringLiteral("the server refused: ") + DriverTextAsSentences(failure.description);
+    // The driver's text after the address the box names already.
+    static const QRegularExpression prefix(QStringLiteral("^Could not connect to the back end '[^']*': "));
+    QString text = failure.description;
+    text.remove(prefix);
+    const QString why = DriverTextAsSentences(text);
     if (why.isEmpty())
         return QStringLiteral("no server answered.");
     return QStringLiteral("no server answered: ") + why;
 }
 
+namespace {
+
 // The loss of a session that could not be opened again: why it ended, as the server said it
-// (`reason`, when it sent one), and what became of the new connection. Without a reason the
-// refusal alone is the why: its text names the back end and what the driver said.
+// (`reason`, when it sent one), and what became of the new connection. Without a reason what became
+// of the new connection is the why (a session whose way to the server went without a word, a
+// command after the loss box that finds the server still away); the box names the back end itself.
 DbError RefusedAgain(const DbError* reason, const DbError& refusal)
 {
-    if (!reason)
-        return refusal;
+    if (!reason) {
+        DbError e = refusal;
+        e.description = ConnectFailureWords(refusal);
+        return e;
+    }
     DbError e = *reason;
     QString ended = reason->description.trimmed();
     if (!ended.endsWith(QLatin1Char('.')))
         ended += QLatin1Char('.');
-    e.description = ended + QStringLiteral(" Connecting again, ") + RefusalWords(refusal);
+    e.description = ended + QStringLiteral(" Connecting again, ") + ConnectFailureWords(refusal);
     return e;
 }
 

@@ -89,4 +89,15 @@ DbError NotOpenError(const QSqlDatabase& db);
 // `alreadySaid` when the command that is running has told already that the server does not answer.
 DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db);
 
+// What became of a connection to a server that could not be opened again after a loss (`failure`
+// as ServerConnectFailure gives it, or the error of the statement that set the new session up),
+// in the words of the loss box, which names the back end itself: a server that answered and
+// refused it, in its own words ("the server refused: out of shared memory"); else no server
+// answered at all, whatever way to it is gone (a host that refuses the connection or is not
+// reached, a host name not found, a socket folder or file that is missing or that no server
+// listens on, a relay that closes the connection), with the driver's why in sentences ("no server
+// answered: connection to server on socket "/tmp/x/.s.PGSQL.5432" failed: No such file or
+// directory. Is the server running locally and accepting connections on that socket?").
+QString ConnectFailureWords(const DbError& failure);
+
 } // namespace korvane

@@ -569,6 +569,53 @@ TEST_F(ServerConnectionLoss, AConnectionThatFindsNoServerAgainIsSaidSo)
     EXPECT_EQ(Dates(QStringLiteral("before")), 1);
 }
 
+// A session whose only way to the server vanished without a word from the server (the relay it ran
+// through gone): the read that meets it and finds no server connecting again, and the next command
+// that finds it still gone, say that no server answered, with the driver's why in sentences, and
+// name the back end once, not again with the driver's raw lines (a tab before its hint).
+TEST_F(ServerConnectionLoss, AWayToTheServerThatVanishedWithoutAWordIsSaidAsNoServerAnswering)
+{
+    ServerAddress parts;
+    ASSERT_TRUE(ParseServerAddress(address, parts));
+    auto relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
+    ASSERT_GT(relay->Port(), 0);
+    const QString through = relay->AddressThrough(address);
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(through, &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    ASSERT_FALSE(Insert(db, QStringLiteral("before")).IsSet());
+    test::EndTheCommand();
+
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    const QString why = QStringLiteral("no server answered: connection to server at \"127.0.0.1\", port %1 failed: "
+                                       "Connection refused. Is the server running on that host and accepting TCP/IP "
+                                       "connections?")
+                            .arg(relay->Port());
+    relay.reset();
+    EXPECT_FALSE(QueryScalar(db, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err).isValid());
+    EXPECT_TRUE(err.alreadySaid);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("The connection to the back end '") + through + QStringLiteral("' was lost: ") +
+                                     why +
+                                     QStringLiteral("\r\nThe command had stored nothing when it was lost, and what it had "
+                                                    "still to do was not done. Korvane connects again at the next "
+                                                    "command once the server answers."));
+    test::EndTheCommand();
+
+    EXPECT_TRUE(Insert(db, QStringLiteral("after")).alreadySaid);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: not connected"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("The back end '") + through + QStringLiteral("' is not connected: ") + why +
+                                     QStringLiteral("\r\nThe command was not run. Korvane connects again at the next "
+                                                    "command once the server answers."));
+    test::EndTheCommand();
+    CloseDBConn(db);
+    EXPECT_EQ(Dates(QStringLiteral("before")), 1);
+    EXPECT_EQ(Dates(QStringLiteral("after")), 0);
+}
+
 // A read prepared for running later (PrepareQuery, as the library window's first read of an Unload)
 // on a session the server ended while it sat idle is prepared once more on a new session, unseen,
 // as every other read outside a transaction; and no statement of the session gone is freed on a
