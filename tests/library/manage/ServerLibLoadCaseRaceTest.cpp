@@ -48,8 +48,17 @@ protected:
             return;
         if (test::TempServerDatabase::AdminAddress().isEmpty())
             GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-        // PADS holds both spellings as two libraries.
-        AddLibraryFrom(QStringLiteral("Common"), test::FixturePath(QStringLiteral("library/manage/resistors.p")));
+        // Member B's PADS lists the library as "Common" (a PADS session lists one spelling of a
+        // name, and one that lists another than the load's is refused before the load waits):
+        // its rows in both INI files and its files take that spelling.
+        for (const char* ini : {"pads/powerlogic.ini", "pads/powerpcb.ini"}) {
+            const QString file = path(QLatin1String(ini));
+            QByteArray text = test::ReadBytes(file);
+            ASSERT_TRUE(text.contains("\"common\"")) << ini;
+            test::WriteBytes(file, text.replace("\"common\"", "\"Common\""));
+        }
+        for (const QString& file : QDir(libs()).entryList({QStringLiteral("common.*")}, QDir::Files))
+            ASSERT_TRUE(QFile::rename(libs() + u'/' + file, libs() + QStringLiteral("/Common") + file.mid(6)));
         AddLibraryFrom(QStringLiteral("EMPT"), test::FixturePath(QStringLiteral("library/empty.p")));
         server = std::make_unique<test::CurrentServerCopy>(backend.Path());
         ASSERT_TRUE(server->IsValid()) << server->ErrorText().toStdString();
