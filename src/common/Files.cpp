@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvane {
 
@@ -137,6 +139,14 @@ bool FileExists(const QString& path)
     return QFileInfo(ToLocalPath(path)).isFile();
 }
 
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(ToLocalPath(a)).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(ToLocalPath(b)).canonicalFilePath();
+}
+
 bool FolderExists(const QString& path)
 {
     if (path.isEmpty())
@@ -248,6 +258,20 @@ bool DeleteFileIfExists(const QString& path)
     if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner))
         return false;
     return file.remove();
+}
+
+bool FileCanBeReplaced(const QString& path)
+{
+    QFileInfo fi;
+    if (!DirectorySearch(path, &fi))
+        return true;
+    if (HasWildcard(path))
+        return false;
+    if (!fi.isWritable() && fi.ownerId() != ::geteuid())
+        return false;
+    // The very step the replacement takes first: a new file in the folder (gone again at once).
+    QTemporaryFile probe(fi.absolutePath() + QStringLiteral("/.krvXXXXXX"));
+    return probe.open();
 }
 
 bool CopyFileByApi(const QString& source, const QString& target, bool overwrite)

@@ -38,6 +38,8 @@ QString ToLocalPath(const QString& path);
 
 // True only for an existing file: a folder, an empty text or a pattern gives false.
 bool FileExists(const QString& path);
+// True when both paths name the same existing file (symbolic links followed).
+bool IsSameFile(const QString& a, const QString& b);
 // True for an existing folder; false for an empty text, a missing folder or a file.
 bool FolderExists(const QString& path);
 // Makes the folder, whose parent must exist. False, with no message, when the folder exists
@@ -69,6 +71,12 @@ bool IsFileReadOnly(const QString& path);
 // Directory-search test; a file found is made writable and deleted. True when nothing failed,
 // including when there was nothing to delete; false for a pattern that matches a file.
 bool DeleteFileIfExists(const QString& path);
+// Directory-search test, as DeleteFileIfExists, with nothing changed: true when a file written
+// beside the one found may be renamed over it (its folder takes a new file, and the file is
+// writable or the user's own, whose read-only bit the user may clear), and when nothing is found;
+// false for a pattern that matches a file. Replacing instead of deleting first keeps the old file
+// until its successor is written whole.
+bool FileCanBeReplaced(const QString& path);
 // Copies source to target, keeping the source's modification time and permissions. False for a
 // blank source or target, and, unless overwrite, for an existing target, which stays untouched.
 // Written by WriteWholeFile: the target appears whole or not at all, unless it had to be written

@@ -6,14 +6,6 @@
 
 namespace korvane {
 
-bool IsSameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 bool CreateTargetDB(const QString& path, DbError* err)
 {
     QSqlDatabase db = CreateBackendFile(path, err);

@@ -10,6 +10,7 @@
 #include "reports/basTemplateSettings.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace korvane {
 
@@ -23,8 +24,23 @@ const QString kNotWritten = QStringLiteral(" (not written)");
 class CommonFiles : public IReportFiles {
 public:
     bool FileExists(const QString& path) override { return korvane::FileExists(path); }
-    bool DeleteFileIfExists(const QString& path) override { return korvane::DeleteFileIfExists(path); }
+    bool CanReplaceFile(const QString& path) override { return korvane::FileCanBeReplaced(path); }
 };
+
+// One output written over its old file. A read-only old output is overwritten too, as the question
+// about it says: it is made writable for its successor, and read-only again when none was written.
+bool WriteOverOldOutput(const QString& path, const std::function<bool()>& write)
+{
+    const QString local = ToLocalPath(path);
+    const bool readOnly = FileExists(local) && IsFileReadOnly(local);
+    const QFileDevice::Permissions before = QFile::permissions(local);
+    if (readOnly)
+        QFile::setPermissions(local, before | QFileDevice::WriteOwner);
+    const bool written = write();
+    if (readOnly && !written)
+        QFile::setPermissions(local, before);
+    return written;
+}
 
 // One name taken into a path: separators and control characters become "_".
 QString SafeNamePart(const QString& text)
@@ -128,14 +144,14 @@ bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& 
         return false;
     const QString local = ToLocalPath(fileName);
     const QString candidate = QDir::isAbsolutePath(local) ? local : FolderWithSeparator(folder) + local;
-    // Every question before the old file goes: Cancel keeps it.
+    // Every question first; the old file stays whatever comes, and only its successor replaces it.
     if (directToExcel && GetFileExtension(candidate).toLower() != QLatin1String(".xlsx") &&
         MsgBox(QStringLiteral("Report is set to write direct to Excel. However, the file extension differs from "
                               "\".xlsx\"") +
                    kCrLf + QStringLiteral("Click OK to ignore or Cancel to fix and retry."),
                MsgButtons::OKCancel, QStringLiteral("Warning. Non-default file extension...")) != MsgAnswer::OK)
         return false;
-    if (!files.DeleteFileIfExists(candidate)) {
+    if (!files.CanReplaceFile(candidate)) {
         MsgBox(QStringLiteral("Could not overwrite file \"") + candidate + QStringLiteral("\".") + kCrLf +
                    QStringLiteral("It could be reserved by an application. Please check and retry."),
                MsgButtons::OK, QStringLiteral("File busy?"));
@@ -162,7 +178,7 @@ bool ClearAutoNamedOutputs(const QStringList& outputs, const QString& folder, co
         return false;
     QStringList reserved;
     for (const QString& path : existing) {
-        if (!files.DeleteFileIfExists(path))
+        if (!files.CanReplaceFile(path))
             reserved << path;
     }
     if (reserved.isEmpty())
@@ -220,8 +236,8 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
                QStringLiteral("No report selected..."), MsgIcon::Information);
         return QString();
     }
-    // Only checked here: files are deleted by PrepareOutputFile and ClearAutoNamedOutputs, for the
-    // real output path and after their questions.
+    // Only checked here: old files are tested by PrepareOutputFile and ClearAutoNamedOutputs, for
+    // the real output path and after their questions.
     if (!curDef.DirectToExcel && request.OutputFile.isEmpty()) {
         MsgBox(QStringLiteral("Please type output filename and retry."), MsgButtons::OK,
                QStringLiteral("Output filename missing..."));
@@ -307,8 +323,10 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
                 if (!messages.isEmpty())
                     MsgBox(QStringLiteral("Report:") + kCrLf + messages.join(kCrLf));
             }
-            written = WriteReportOutput(rows, curDef, path, DesignFieldPairs(), services.Progress,
-                                        request.FromStoredProject && curDef.PrintRevisionHistory);
+            written = WriteOverOldOutput(path, [&] {
+                return WriteReportOutput(rows, curDef, path, DesignFieldPairs(), services.Progress,
+                                         request.FromStoredProject && curDef.PrintRevisionHistory);
+            });
         }
         list[0] = QStringLiteral("Processed %1 of %2:").arg(k).arg(n);
         list[k] = written ? path : path + kNotWritten;

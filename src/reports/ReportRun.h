@@ -18,16 +18,18 @@
 
 namespace korvane {
 
-// The files the run tests and deletes; the program hands in the common helpers, a test a double.
+// The files the run tests; the program hands in the common helpers, a test a double. The run
+// deletes no file: an output replaces the old one only once it is written whole.
 class IReportFiles {
 public:
     virtual ~IReportFiles() = default;
     virtual bool FileExists(const QString& path) = 0;
-    // True when nothing failed, also when there was nothing to delete.
-    virtual bool DeleteFileIfExists(const QString& path) = 0;
+    // True when an output written at the path may take the place of the file there, also when
+    // nothing is there. Nothing is changed.
+    virtual bool CanReplaceFile(const QString& path) = 0;
 };
 
-// FileExists and DeleteFileIfExists of common/Files.
+// FileExists and FileCanBeReplaced of common/Files.
 IReportFiles& CommonReportFiles();
 
 // What the run reads from the Report Writer.
@@ -54,7 +56,10 @@ struct ReportRunServices {
 // Runs the report. `curDef` is the window's CurReportDef (read afresh and changed by the run);
 // `source` the report source (its parts sorted in place with SortByRefDes). Returns the last
 // lblStat text ("" when no output was processed): "Processed k of n:" and the path of each output
-// so far, one a line, an output that left no file marked " (not written)" (its writer said why).
+// so far, one a line, an output that wrote no file marked " (not written)" (its writer said why).
+// An old file at an output's path is replaced only by the written output: an output refused or
+// failed leaves it as it was (made writable for its successor when it was read-only, and
+// read-only again when none came).
 QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportRunState& source,
                   const ReportRunServices& services = {});
 
@@ -81,13 +86,15 @@ void SortReportPartsByRefDes(QList<DesignPartRec>& parts);
 // The path of the one output when autonaming is off: an absolute file text as it stands, else the
 // name joined with the folder; asks "No extension, ignore?" for a name without extension and, for
 // a report to Excel, "Warning. Non-default file extension..." for a path not ending in ".xlsx";
-// only then deletes an old file ("File busy?" when it cannot). False ends the run, the old file
-// kept when a question was cancelled.
+// only then checks that an old file there can be replaced ("File busy?" when it cannot). False
+// ends the run. The old file is never deleted here: the output replaces it when written.
 bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& path, IReportFiles& files,
                        bool directToExcel = false);
 
-// Asks before the existing autonamed outputs are overwritten and deletes them; false ends the run
-// (Cancel, or "Could not overwrite some files..." listing the ones that stayed).
+// Asks before the existing autonamed outputs are overwritten and checks that each can be
+// replaced; false ends the run (Cancel, or "Could not overwrite some files..." listing the ones
+// that cannot), with every old file as it was. Nothing is deleted: each output replaces its old
+// file when written.
 bool ClearAutoNamedOutputs(const QStringList& outputs, const QString& folder, const QString& projectName,
                            const QString& projectRev, const ReportDefRec& def, IReportFiles& files);
 

@@ -215,6 +215,13 @@ bool WriteExcelReport(const ReportRows& rows, ReportDefRec& def, const QString& 
             failure = {53, QStringLiteral("File not found: ") + tpl.TemplateFile};
             return false;
         }
+        // The report would take the template's place, and the next run would start from a report.
+        if (IsSameFile(path, tpl.TemplateFile)) {
+            failure = {0, QStringLiteral("The report \"") + path +
+                              QStringLiteral("\" would be written over its own template. Please choose another output file "
+                                             "and retry. Nothing was written.")};
+            return false;
+        }
         if (!book.open(tpl.TemplateFile, error)) {
             failure = {0, error};
             return false;

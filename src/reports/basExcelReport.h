@@ -20,8 +20,9 @@ namespace workbook {
 class Worksheet;
 }
 
-// Writes the output; false with the failure when the template cannot be opened or the workbook
-// saved (nothing is saved or opened then). StartRow 0 becomes 1 in the definition.
+// Writes the output; false with the failure when the template cannot be opened, when the output
+// path names the template itself, or the workbook cannot be saved (nothing is saved or opened
+// then; an old file at the path stays as it was). StartRow 0 becomes 1 in the definition.
 bool WriteExcelReport(const ReportRows& rows, ReportDefRec& def, const QString& path, const DesignFieldPairs& fields,
                       IProgress* progress, bool revisionFlag, ReportOutputFailure& failure);
 

@@ -1,5 +1,6 @@
 #include "common/Files.h"
 
+#include "support/FileModesObeyed.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -116,6 +117,44 @@ TEST_F(FilesFolder, ReadOnlyFilesAreReportedAndDeleted)
     EXPECT_TRUE(DeleteFileIfExists(P("ro.txt")));
     EXPECT_FALSE(QFileInfo::exists(P("ro.txt")));
     EXPECT_TRUE(DeleteFileIfExists(P("ro.txt")));
+}
+
+// The test before a file is replaced changes nothing: every file keeps its bytes and its mode,
+// and the folder holds what it held. A file in a folder that takes no new file cannot be
+// replaced; where nothing is there, nothing stands in the way.
+TEST_F(FilesFolder, FileCanBeReplacedChangesNothing)
+{
+    const auto entries = [this] {
+        return QDir(Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    const struct {
+        QString path;
+        bool replaceable;
+    } cases[] = {
+        {P("A.XML"), true}, {P("ro.txt"), true},  {P("missing.txt"), true},
+        {P("sub"), true},   {P("*.XML"), false}, {P("*.none"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileCanBeReplaced(c.path), c.replaceable) << c.path.toStdString();
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(ReadFile(P("ro.txt")), QByteArray("read only"));
+    EXPECT_TRUE(IsFileReadOnly(P("ro.txt")));
+
+    ASSERT_TRUE(QFile::setPermissions(Dir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        const test::FileModesObeyed modes;
+        if (QFile probe(P("probe")); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(Dir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            GTEST_SKIP() << "file modes are not obeyed here";
+        }
+        EXPECT_FALSE(FileCanBeReplaced(P("A.XML")));
+        EXPECT_TRUE(FileCanBeReplaced(P("missing.txt")));
+    }
+    ASSERT_TRUE(QFile::setPermissions(Dir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(ReadFile(P("A.XML")), QByteArray("<a/>"));
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(FilesFolder, SizesAreExactAboveTwoGibibytes)

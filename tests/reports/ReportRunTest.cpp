@@ -26,15 +26,16 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The common helpers, with deletes refused for the paths listed.
+// The common helpers, with the paths listed taken as files that cannot be replaced (held by
+// another program).
 class RefusingFiles : public IReportFiles {
 public:
     bool FileExists(const QString& path) override { return CommonReportFiles().FileExists(path); }
-    bool DeleteFileIfExists(const QString& path) override
+    bool CanReplaceFile(const QString& path) override
     {
         if (refused.contains(path))
             return !QFile::exists(path);
-        return CommonReportFiles().DeleteFileIfExists(path);
+        return CommonReportFiles().CanReplaceFile(path);
     }
     QSet<QString> refused;
 };
@@ -270,13 +271,16 @@ TEST_F(ReportRunTest, ExistingAutonamedFilesAreOverwrittenOnlyAfterOk)
     EXPECT_EQ(Text(QStringLiteral("Board_B_Master List.txt")), QStringLiteral("old"));
     EXPECT_EQ(Text(QStringLiteral("Board_B_V3.txt")), QStringLiteral("old"));
 
+    // One file that cannot be replaced ends the run with every old file kept, the other one too.
     files.refused.insert(Path(QStringLiteral("Board_B_V3.txt")));
     boxes.Expect(MsgAnswer::OK, question)
         .Expect(MsgAnswer::OK, QStringLiteral("Some outputfiles were reserved:") + kCrLf + Path(QStringLiteral("Board_B_V3.txt")) +
                                    kCrLf + QStringLiteral("Please check that they are not reserved"));
     EXPECT_EQ(Run(request), QString());
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Could not overwrite some files..."));
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("Board_B_V3.txt")});
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("Board_B_Master List.txt"), QStringLiteral("Board_B_V3.txt")}));
+    EXPECT_EQ(Text(QStringLiteral("Board_B_Master List.txt")), QStringLiteral("old"));
+    EXPECT_EQ(Text(QStringLiteral("Board_B_V3.txt")), QStringLiteral("old"));
 
     files.refused.clear();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Some output files exist:"));
@@ -306,12 +310,14 @@ TEST_F(ReportRunTest, WithoutAutonamingTheOneFileIsCheckedAndPlaced)
     EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("abs.txt"))));
 
     files.refused.insert(Path(QStringLiteral("a.txt")));
+    test::WriteBytes(Path(QStringLiteral("a.txt")), "held");
     request.OutputFile = QStringLiteral("a.txt");
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not overwrite file \"") + Path(QStringLiteral("a.txt")) +
                                     QStringLiteral("\".") + kCrLf +
                                     QStringLiteral("It could be reserved by an application. Please check and retry."));
     EXPECT_EQ(Run(request), QString());
     EXPECT_EQ(boxes.Last().title, QStringLiteral("File busy?"));
+    EXPECT_EQ(test::ReadBytes(Path(QStringLiteral("a.txt"))), QByteArray("held"));
 }
 
 TEST_F(ReportRunTest, AnExcelNameWithAnotherExtensionIsQuestioned)
@@ -444,6 +450,60 @@ TEST_F(ReportRunTest, AReportRefusedForItsCodePageIsNotListedAsWritten)
     EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("Nothing was written."))) << boxes.Last().text.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Files(), QStringList());
+}
+
+// An output refused once the question about the old file is answered (a character its code page
+// lacks, a template that is gone, the template itself named as the output) leaves the old file
+// byte for byte, with autonaming and without; the status names the path as not written, and no
+// file of the run's own stays in the folder.
+TEST_F(ReportRunTest, AnOutputRefusedAfterTheQuestionLeavesTheOldFileAsItWas)
+{
+    desktop.AnswerAll();
+    source.ReportHeader.ProjectName = QStringLiteral("DB2016 Größe 板");
+    source.ReportHeader.Version = QStringLiteral("A");
+    source.ReportParts[0].RefDes = QStringLiteral("板1");
+    const QByteArray workbook = test::ReadBytes(test::FixturePath(QStringLiteral("reports/bom_template.xlsx")));
+    ASSERT_FALSE(workbook.isEmpty());
+    const QString textName = QStringLiteral("DB2016 Größe 板_A_Master List.txt");
+    const QString bookName = QStringLiteral("DB2016 Größe 板_A_Master List.xlsx");
+    const struct {
+        const char* name;
+        QString report;
+        QString file;          // the old file in the save folder, also the output-file text
+        QByteArray old;
+        QString templateFile;  // the Excel template, "" for none
+        QString refusal;
+    } cases[] = {
+        {"code page", QStringLiteral("TXT"), textName, "the earlier list\r\n", QString(),
+         QStringLiteral("cannot be written in code page windows-1252 to \"") + Path(textName) +
+             QStringLiteral("\". Nothing was written.")},
+        {"template gone", QStringLiteral("XL"), bookName, "the earlier workbook", Path(QStringLiteral("gone.xlsx")),
+         QStringLiteral("53 File not found: ") + Path(QStringLiteral("gone.xlsx"))},
+        {"over its template", QStringLiteral("XL"), bookName, workbook, Path(bookName),
+         QStringLiteral("would be written over its own template. Please choose another output file and retry. Nothing "
+                        "was written.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = :on, TemplateFile = :file"),
+                                 {{QStringLiteral(":on"), c.templateFile.isEmpty() ? 0 : 1},
+                                  {QStringLiteral(":file"), c.templateFile}}));
+        for (const bool autonaming : {true, false}) {
+            SCOPED_TRACE(autonaming ? "autonamed" : "one file");
+            test::WriteBytes(Path(c.file), c.old);
+            ReportRunRequest request = Request(c.report);
+            request.Autonaming = autonaming;
+            request.OutputFile = c.file;
+            if (autonaming)
+                boxes.Expect(MsgAnswer::OK, QStringLiteral("Some output files exist:") + kCrLf + Path(c.file));
+            boxes.Expect(MsgAnswer::OK, c.refusal);
+            EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(c.file) + QStringLiteral(" (not written)"));
+            EXPECT_EQ(boxes.Pending(), 0);
+            EXPECT_EQ(test::ReadBytes(Path(c.file)), c.old);
+            EXPECT_EQ(Files(), QStringList{c.file});
+        }
+        QFile::remove(Path(c.file));
+    }
 }
 
 TEST_F(ReportRunTest, AnEmptyRowsResultEndsTheRunSilently)

@@ -38,6 +38,45 @@ TEST_F(ReportWriterTest, RunWritesTheFilesAndShowsTheStatus)
     EXPECT_EQ(form->lblStat, QStringLiteral("Processed 1 of 1:\r\n") + path);
 }
 
+// As a user meets it: an older list of the design in the save folder, Run, and the list refused
+// for a designator the code page lacks after OK at the question: the older list stays as it was,
+// and the box and the status say that nothing was written. Cancel at the question changes nothing.
+TEST_F(ReportWriterTest, AListRefusedAfterTheOverwriteQuestionLeavesTheOlderOne)
+{
+    const QString project = QStringLiteral("DB2016 Größe 板");
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_MG_design_table (ID, DesignProject_name, DesignVersion, DesignPath) "
+                                       "VALUES (10, :p, 'A', '/designs/db')"),
+                        {{QStringLiteral(":p"), project}}));
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, RefDes, Parttype) VALUES (10, :r, 'R-10K')"),
+                        {{QStringLiteral(":r"), QStringLiteral("板1")}}));
+    QTemporaryDir out;
+    const QString name = QStringLiteral("DB2016 Größe 板_A_Master List.txt");
+    const QString path = out.filePath(name);
+    const QByteArray older("R1 R-10K\r\n");
+    test::WriteBytes(path, older);
+    form->OpenProject(project, QStringLiteral("A"), 0);
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    SelectVariants({QStringLiteral("Master List")});
+    form->txbSaveFolder = out.path();
+    ASSERT_TRUE(form->chkAutonaming);
+    const QString question = QStringLiteral("Some output files exist:\r\n") + path;
+
+    boxes.Expect(MsgAnswer::Cancel, question);
+    form->cmdRunnew_Click();
+    EXPECT_EQ(test::ReadBytes(path), older);
+    EXPECT_EQ(form->lblStat, QString());
+
+    boxes.Expect(MsgAnswer::OK, question)
+        .Expect(MsgAnswer::OK, QStringLiteral("cannot be written in code page windows-1252 to \"") + path +
+                                   QStringLiteral("\". Nothing was written."));
+    form->cmdRunnew_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(test::ReadBytes(path), older);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+    EXPECT_EQ(form->lblStat, QStringLiteral("Processed 1 of 1:\r\n") + path + QStringLiteral(" (not written)"));
+}
+
 TEST_F(ReportWriterTest, TheOutputFolderAndTheDefaultFolder)
 {
     form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 0);

@@ -412,6 +412,9 @@ TEST_F(CreateLogicVariantsTest, AVariantTheRunCannotFinishLeavesNoFileUnderItsNa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        // No variant's file of an earlier case: each case starts where the run has made nothing.
+        QFile::remove(v1);
+        QFile::remove(v2);
         QuitAtTheChangeHost run;
         run.design = host.design;
         if (c.quit == Quit::Never) {
@@ -441,6 +444,69 @@ TEST_F(CreateLogicVariantsTest, AVariantTheRunCannotFinishLeavesNoFileUnderItsNa
             EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
         EXPECT_FALSE(c.made.isEmpty() && QFile::exists(v2));
         EXPECT_EQ(ReadBytes(master), before);
+    }
+}
+
+// The files of an earlier all-variants run stay until the run makes each variant's own: a stop
+// puts the stopped variant's earlier schematic back byte for byte and leaves the later variant's
+// files as they were, a read-only earlier schematic is replaced like any other, and the earlier
+// print of a variant made goes when its own could not be printed.
+TEST_F(CreateLogicVariantsTest, TheFilesOfAnEarlierRunStayUntilTheRunMakesTheirVariant)
+{
+    const QString v1 = path(QStringLiteral("master_V1.sch"));
+    const QString v2 = path(QStringLiteral("master_V2_B.sch"));
+    const QString pdf1 = path(QStringLiteral("master_V1.pdf"));
+    const QString pdf2 = path(QStringLiteral("master_V2_B.pdf"));
+    const struct {
+        const char* what;
+        bool logicGone;        // else the second variant's change is refused
+        bool firstMade;
+    } cases[] = {
+        {"the second variant's change refused", false, true},
+        {"Logic gone before the first change", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteBytes(v1, "earlier V1");
+        ASSERT_TRUE(QFile::setPermissions(v1, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        WriteBytes(pdf1, "earlier V1 print");
+        // No print can be made: every name of the print macro is taken by a folder.
+        for (int n = 0; n <= 9; ++n)
+            WriteBytes(App()->DefaultFilePath() + QStringLiteral("/$$var%1.mcr/held").arg(n), "x");
+        WriteBytes(v2, "earlier V2");
+        WriteBytes(pdf2, "earlier V2 print");
+        QuitAtTheChangeHost run;
+        run.design = host.design;
+        if (c.logicGone) {
+            run.quitting.session = &session;
+        } else {
+            run.design.vmParts[1].Variants = {Substituted(QStringLiteral("V2"), QStringLiteral("B"), QStringLiteral("NO-SUCH"))};
+            ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+        }
+        boxes.Expect(MsgAnswer::Yes);
+        boxes.AnswerAll(MsgAnswer::OK);
+        const int shownBefore = boxes.Count();
+        CreateLogicVariantsCommand(run);
+        QString text;
+        for (int i = shownBefore; i < boxes.Count(); ++i)
+            if (boxes.Shown().at(i).text.contains(QStringLiteral(" is left")))
+                text = boxes.Shown().at(i).text;
+        const QString stopped = c.firstMade ? v2 : v1;
+        EXPECT_TRUE(text.contains(QStringLiteral("The file '") + stopped +
+                                  QStringLiteral("' of the failed variant is left as it was before the run.")))
+            << text.toStdString();
+        if (c.firstMade) {
+            EXPECT_TRUE(ReadBytes(v1).startsWith("*PADS-LOGIC")) << "the first variant made over the read-only one";
+            EXPECT_TRUE(text.contains(QStringLiteral("Variant schematics made before the stop: ") + v1)) << text.toStdString();
+            EXPECT_FALSE(QFile::exists(pdf1)) << "no print of the schematic replaced";
+        } else {
+            EXPECT_EQ(ReadBytes(v1), QByteArray("earlier V1"));
+            EXPECT_EQ(ReadBytes(pdf1), QByteArray("earlier V1 print"));
+        }
+        EXPECT_EQ(ReadBytes(v2), QByteArray("earlier V2"));
+        EXPECT_EQ(ReadBytes(pdf2), QByteArray("earlier V2 print"));
+        QFile::setPermissions(v1, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 

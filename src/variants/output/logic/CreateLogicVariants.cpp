@@ -39,6 +39,33 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The bytes of a file the run is about to replace, to put back when its successor fails; none
+// when no file is there (or it cannot be read, and then nothing can be put back either).
+std::optional<QByteArray> FormerBytes(const QString& path)
+{
+    QFile old(ToLocalPath(path));
+    if (!QFileInfo(old).isFile() || !old.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return old.readAll();
+}
+
+// A read-only file of an earlier run is overwritten too, as every target that can be replaced is:
+// it is made writable just before the run writes its successor.
+void MakeWritable(const QString& path)
+{
+    if (IsFileReadOnly(path))
+        QFile::setPermissions(ToLocalPath(path), QFile::permissions(ToLocalPath(path)) | QFileDevice::WriteOwner);
+}
+
+// Puts back what was at `path` before the run: the former bytes whole, or no file when there was
+// none. True when the path holds what it held.
+bool PutBack(const QString& path, const std::optional<QByteArray>& former)
+{
+    if (!former)
+        return QFile::remove(ToLocalPath(path)) || !QFileInfo::exists(ToLocalPath(path));
+    return WriteWholeFile(path, [&former](QFileDevice& file) { return file.write(*former) == former->size(); });
+}
+
 void DebugLine(const QString& text)
 {
     if (!GetDebugMode())
@@ -237,12 +264,7 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     if (!NamedDesignStillOpen(named) || !MasterChangesDecided(app) || !NamedDesignStillOpen(named))
         return;
     // A file the run replaces is put back when the variant fails; a new one is removed.
-    std::optional<QByteArray> former;
-    if (QFileInfo::exists(target)) {
-        QFile old(target);
-        if (old.open(QIODevice::ReadOnly))
-            former = old.readAll();
-    }
+    const std::optional<QByteArray> former = FormerBytes(target);
     if (!CopyFileByApi(master, target, true)) {
         MsgBox(QStringLiteral("could not copy file"));
         return;
@@ -255,13 +277,7 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         if (!masterOpen && IsSameDesignFile(ActiveDocumentFullName(app), target))
             return {false, QStringLiteral("The file '") + target +
                                QStringLiteral("' is left open in PADS Logic with its unsaved changes.")};
-        bool undone = false;
-        if (former) {
-            QFile back(target);
-            undone = back.open(QIODevice::WriteOnly | QIODevice::Truncate) && back.write(*former) == former->size();
-        } else {
-            undone = QFile::remove(target) || !QFileInfo::exists(target);
-        }
+        const bool undone = PutBack(target, former);
         return {masterOpen, undone ? QString()
                                    : QStringLiteral("The file '") + target +
                                          QStringLiteral("' is left as an unchanged copy of the master.")};
@@ -358,14 +374,18 @@ QString VariantFieldLabel(const QString& name, const QString& rev)
 
 bool ClearVariantTargetFiles(const QString& master, const QList<VariantRec>& variants)
 {
-    for (const VariantRec& v : variants) {
-        for (const QString& path : {VariantSchematicPath(master, v), VariantPdfPath(master, v)}) {
-            if (!DeleteFileIfExists(path) || QFileInfo::exists(path)) {
-                MsgBox(QStringLiteral("Could not overwrite file \"") + path +
-                           QStringLiteral("\". Please make sure that file is not busy and retry."),
-                       MsgButtons::OK, QStringLiteral("File reserved..."));
-                return false;
-            }
+    QStringList targets;
+    for (const VariantRec& v : variants)
+        targets << VariantSchematicPath(master, v) << VariantPdfPath(master, v);
+    for (const QString& path : std::as_const(targets)) {
+        // An earlier run's file stays until the run writes its successor; anything but a file
+        // there (a folder) would never be replaced.
+        const QFileInfo info(ToLocalPath(path));
+        if (!FileCanBeReplaced(path) || (info.exists() && !info.isFile())) {
+            MsgBox(QStringLiteral("Could not overwrite file \"") + path +
+                       QStringLiteral("\". Please make sure that file is not busy and retry."),
+                   MsgButtons::OK, QStringLiteral("File reserved..."));
+            return false;
         }
     }
     return true;
@@ -431,10 +451,12 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         return ShowFailure(saved);
     writes.Rename(ActiveDocumentFullName(app));
 
-    // The targets were cleared above: a file at a variant's name is this run's. One the run could
-    // not finish goes, so that no file named like a variant holds anything else; every stop says
-    // in its box what is left.
+    // A variant's schematic of an earlier run stays until this run saves the variant's own over
+    // it. One the run could not finish gets back what was at its name before (the earlier file, or
+    // no file), so that no file named like a variant holds anything else; every stop says in its
+    // box what is left.
     QStringList made;
+    std::optional<QByteArray> former;
     const auto stopLeaving = [&](const QString& schematic, bool masterOpen = true) {
         QStringList left;
         if (!made.isEmpty())
@@ -446,10 +468,12 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
             left << QStringLiteral("The file '") + schematic +
                         QStringLiteral("' of the failed variant is left open in PADS Logic with its unsaved changes.");
         } else if (!schematic.isEmpty()) {
-            if (QFile::remove(schematic) || !QFileInfo::exists(schematic))
-                left << QStringLiteral("No file of the failed variant is left ('") + schematic + QStringLiteral("').");
-            else
+            if (!PutBack(schematic, former))
                 left << QStringLiteral("The file '") + schematic + QStringLiteral("' is left without the variant's changes.");
+            else if (former)
+                left << QStringLiteral("The file '") + schematic + QStringLiteral("' of the failed variant is left as it was before the run.");
+            else
+                left << QStringLiteral("No file of the failed variant is left ('") + schematic + QStringLiteral("').");
         }
         if (QFileInfo::exists(workingCopy))
             left << QStringLiteral("The working copy '") + workingCopy + QStringLiteral("' is left.");
@@ -490,6 +514,8 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         }
         SetLogicDocField(app, *fieldName, VariantFieldLabel(v.Name, v.Rev));
         const QString schematic = VariantSchematicPath(master, v);
+        former = FormerBytes(schematic);
+        MakeWritable(schematic);
         const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
         if (const PadsStatus saved = document ? document->SaveAs(schematic) : PadsStatus::Error(424, QString());
             !saved.ok)
@@ -514,10 +540,13 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
             return failVariant(saved, schematic);
         made << schematic;
+        MakeWritable(VariantPdfPath(master, v));
         if (CreatePdfOfDesign(app)) {
             pdfs << PdfPathOfDesign(variant->FullName());
             continue;
         }
+        // A PDF of an earlier run shows the schematic this variant's has just replaced.
+        QFile::remove(ToLocalPath(VariantPdfPath(master, v)));
         if (MsgBox(QStringLiteral("Failed to generate PDF from file ") + variant->FullName() + QLatin1Char('.') + kCrLf +
                        QStringLiteral("Click \"Ok\" to continue or \"Cancel\" to interrupt."),
                    MsgButtons::OKCancel, QStringLiteral("Problem:")) == MsgAnswer::Cancel)

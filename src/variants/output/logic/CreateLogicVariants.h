@@ -46,9 +46,11 @@ bool CheckVariantPdfNames(const QList<VariantRec>& variants);
 // The label written into the design field: the name, or name + ", " + revision.
 QString VariantFieldLabel(const QString& name, const QString& rev);
 
-// Deletes every variant schematic and PDF the all-variants run will make (the schematic first);
-// the first that cannot be deleted shows "Could not overwrite file "<path>". Please make sure that
-// file is not busy and retry." titled "File reserved..." and gives false.
+// Checks that every variant schematic and PDF the all-variants run will make can be replaced
+// (the schematic first); the first that cannot (a folder that takes no file, a folder at its name)
+// shows "Could not overwrite file "<path>". Please make sure that file is not busy and retry."
+// titled "File reserved..." and gives false. Nothing is changed: every file stays until the run
+// writes its successor (a read-only one is made writable just before).
 bool ClearVariantTargetFiles(const QString& master, const QList<VariantRec>& variants);
 
 // The substitutes (HasSubstitute entries among the first VariantCount, each name once) missing from
@@ -59,10 +61,13 @@ bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing)
 // The all-variants run on the master `named` for the run's writes (WriteIntoManagerDesign), which
 // must still be the design open after every box the run shows before it writes. Every question
 // (the field name, PADS's question about the master's unsaved changes) comes before the first
-// file is touched, so Cancel leaves everything as it was. A variant it cannot finish leaves no
-// file under its name, and the box of every stop says what is left (the variants made before,
-// the working copy). A Cancel at the question after a PDF that could not be printed opens the
-// master again, removes the working copy and names the variants' schematics and PDFs it leaves.
+// file is touched, so Cancel leaves everything as it was. A variant's files of an earlier run are
+// replaced only as the run makes that variant: a variant it cannot finish leaves under its name
+// what was there before the run (no file, or the earlier schematic), the later variants' files
+// stay as they were, and a PDF that could not be printed takes the earlier one with it. The box
+// of every stop says what is left (the variants made before, the working copy). A Cancel at the
+// question after a PDF that could not be printed opens the master again, removes the working
+// copy and names the variants' schematics and PDFs it leaves.
 void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const QList<DesignPartRec>& parts,
                         const QList<VariantRec>& variants, int mode, IProgress* progress);
 
