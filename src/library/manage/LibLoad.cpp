@@ -185,9 +185,10 @@ bool Stamp(const QString& name, const QDateTime& time, int kind, QStringList& re
     return false;
 }
 
+// The report of the last load stays until this one is written whole over it.
 bool ReplaceReportFile(const QString& path)
 {
-    if (DeleteFileIfExists(path))
+    if (FileCanBeReplaced(path))
         return true;
     MsgBox(QStringLiteral("Problem with tempfile '") + path + QStringLiteral("'. Please check and retry."),
            MsgButtons::OK, QStringLiteral("Temp file busy?"));
@@ -200,7 +201,10 @@ bool WriteAndOpen(QStringList lines, const QString& path, bool decalLoad, const 
         return false;
     if (decalLoad)
         lines << QString() << QStringLiteral("Added Decals:") << addedDecals;
-    WriteArrayToFile(lines, path);
+    // A report the code page refuses (a name it cannot hold) has said so in its box; the report of
+    // the last load is not opened as if it were this one's.
+    if (!WriteArrayToFile(lines, path))
+        return false;
     ShellOpenFile(path);
     return true;
 }

@@ -82,7 +82,8 @@ QString GetLogicIniValue(ILogicApplication& logic, const QString& key);
 // load with the "Added Decals:" section) and is opened, without a box; otherwise up to 16 lines
 // of a part-type load in an OK box, a decal load to "loadreport.txt" opened; 17 lines or more the
 // Yes/No box "Library load report..." with the first 15 lines and "...", Yes writing and opening
-// "loadreport.txt". False when a report file could not be replaced ("Temp file busy?").
+// "loadreport.txt". False when a report file could not be replaced ("Temp file busy?") or written
+// (the code page's refusal in its box): the report of the last load then stays, and is not opened.
 bool ShowLoadReport(const QStringList& report, bool duplicates, bool decalLoad, const QStringList& addedDecals);
 
 } // namespace korvane

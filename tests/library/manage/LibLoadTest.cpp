@@ -460,6 +460,21 @@ TEST_F(LibLoadTest, ReportRulesBySize)
               QByteArray("Library 'common' loaded..\n\nAdded Decals:\nDIP8\nSO8\n"));
 }
 
+// A report the code page cannot hold (a part type name of another script) is refused in its box:
+// the report of the last load stays as it was and is not opened as if it were this one's.
+TEST_F(LibLoadTest, AReportTheCodePageRefusesKeepsTheLastOneAndOpensNothing)
+{
+    ASSERT_TRUE(ShowLoadReport({"Library 'common' loaded.."}, true, false, {}));
+    ASSERT_EQ(desktop.Opened().size(), 1);
+    const QString report = desktop.Opened().last();
+    const QByteArray last = test::ReadBytes(report);
+    const int shown = boxes.Count();
+    EXPECT_FALSE(ShowLoadReport({QStringLiteral("Dropped: \u677F_A")}, true, false, {}));
+    EXPECT_EQ(boxes.Count(), shown + 1) << "the refusal's box";
+    EXPECT_EQ(desktop.Opened().size(), 1);
+    EXPECT_EQ(test::ReadBytes(report), last);
+}
+
 // A report no viewer of the desktop can open is still written, and the box says where it is.
 TEST_F(LibLoadTest, AReportNoViewerOpensIsNamedWhereItLies)
 {
