@@ -268,15 +268,27 @@ QString NoLibraryText(const QString& ptypeName)
     return QStringLiteral("The part type '%1' is in no library, so it cannot be written to a PADS library.").arg(ptypeName);
 }
 
-QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QString, QString>>& ptypes)
+namespace {
+
+// A part type in no library has no PADS library to go to, whatever PADS lists: the refusal of the
+// first such, empty when each has a library.
+QString NoLibraryRefusal(const QList<std::pair<QString, QString>>& ptypes)
 {
-    // A part type in no library has no PADS library to go to, whatever PADS lists.
-    QStringList libraryNames;
-    for (const auto& [ptype, library] : ptypes) {
+    for (const auto& [ptype, library] : ptypes)
         if (library.isEmpty())
             return NoLibraryText(ptype);
-        libraryNames << library;
-    }
+    return QString();
+}
+
+} // namespace
+
+QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QString, QString>>& ptypes)
+{
+    if (const QString refusal = NoLibraryRefusal(ptypes); !refusal.isEmpty())
+        return refusal;
+    QStringList libraryNames;
+    for (const auto& ptype : ptypes)
+        libraryNames << ptype.second;
     QString appName = QStringLiteral("PADS Logic");
     std::shared_ptr<IPadsLibraries> libraries;
     try {
@@ -316,9 +328,8 @@ QString RunningPadsLibraryWriteRefusal(const QList<std::pair<QString, QString>>&
                                        bool& forLogic)
 {
     unlisted.clear();
-    for (const auto& [ptype, library] : ptypes)
-        if (library.isEmpty())
-            return NoLibraryText(ptype);
+    if (const QString refusal = NoLibraryRefusal(ptypes); !refusal.isEmpty())
+        return refusal;
     std::shared_ptr<ILogicApplication> logic;
     std::shared_ptr<ILayoutApplication> layout;
     IPadsApplication* app = nullptr;

@@ -247,6 +247,20 @@ bool IsFileReadOnly(const QString& path)
     return !(fi.permissions() & QFileDevice::WriteOwner);
 }
 
+bool MakeFileWritable(const QString& path, bool* made)
+{
+    if (made)
+        *made = false;
+    if (!IsFileReadOnly(path))
+        return true;
+    const QString local = ToLocalPath(path);
+    if (!QFile::setPermissions(local, QFile::permissions(local) | QFileDevice::WriteOwner))
+        return false;
+    if (made)
+        *made = true;
+    return true;
+}
+
 bool DeleteFileIfExists(const QString& path)
 {
     QFileInfo fi;

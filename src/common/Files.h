@@ -68,6 +68,10 @@ QDateTime GetDesignFileDate(const QString& path);
 
 // True when the owner may not write the file (the owner-write bit is clear); false when missing.
 bool IsFileReadOnly(const QString& path);
+// Clears the read-only mark of the file at `path` (nothing is done to a file without one, or
+// where there is none), so that a successor may be written over it; `made` tells whether it had
+// one. False when the mark stays.
+bool MakeFileWritable(const QString& path, bool* made = nullptr);
 // Directory-search test; a file found is made writable and deleted. True when nothing failed,
 // including when there was nothing to delete; false for a pattern that matches a file.
 bool DeleteFileIfExists(const QString& path);

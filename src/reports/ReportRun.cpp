@@ -31,14 +31,13 @@ public:
 // about it says: it is made writable for its successor, and read-only again when none was written.
 bool WriteOverOldOutput(const QString& path, const std::function<bool()>& write)
 {
-    const QString local = ToLocalPath(path);
-    const bool readOnly = FileExists(local) && IsFileReadOnly(local);
-    const QFileDevice::Permissions before = QFile::permissions(local);
-    if (readOnly)
-        QFile::setPermissions(local, before | QFileDevice::WriteOwner);
+    bool madeWritable = false;
+    MakeFileWritable(path, &madeWritable);
     const bool written = write();
-    if (readOnly && !written)
-        QFile::setPermissions(local, before);
+    if (madeWritable && !written) {
+        const QString local = ToLocalPath(path);
+        QFile::setPermissions(local, QFile::permissions(local) & ~QFileDevice::Permissions(QFileDevice::WriteOwner));
+    }
     return written;
 }
 

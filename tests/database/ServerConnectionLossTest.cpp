@@ -121,6 +121,21 @@ protected:
         return err;
     }
 
+    // A session through a relay of its own (`through` its address) that has written "before".
+    void OpenThroughRelay(std::unique_ptr<test::SilentRelay>& relay, QString& through, QSqlDatabase& db)
+    {
+        ServerAddress parts;
+        ASSERT_TRUE(ParseServerAddress(address, parts));
+        relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
+        ASSERT_GT(relay->Port(), 0);
+        through = relay->AddressThrough(address);
+        DbError err;
+        db = OpenBackendFile(through, &err);
+        ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+        ASSERT_FALSE(Insert(db, QStringLiteral("before")).IsSet());
+        test::EndTheCommand();
+    }
+
     std::unique_ptr<test::TempServerDatabase> server;
     std::unique_ptr<test::ServerOutage> outage;
     QString address;
@@ -535,16 +550,11 @@ TEST_F(ServerConnectionLoss, AConnectionRefusedAgainIsSaidWithWhatTheServerAnswe
 // box says that no server answered, with the driver's why, never that the server refused.
 TEST_F(ServerConnectionLoss, AConnectionThatFindsNoServerAgainIsSaidSo)
 {
-    ServerAddress parts;
-    ASSERT_TRUE(ParseServerAddress(address, parts));
-    auto relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
-    ASSERT_GT(relay->Port(), 0);
-    const QString through = relay->AddressThrough(address);
+    std::unique_ptr<test::SilentRelay> relay;
+    QString through;
+    QSqlDatabase db;
+    ASSERT_NO_FATAL_FAILURE(OpenThroughRelay(relay, through, db));
     DbError err;
-    QSqlDatabase db = OpenBackendFile(through, &err);
-    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
-    ASSERT_FALSE(Insert(db, QStringLiteral("before")).IsSet());
-    test::EndTheCommand();
 
     test::ScriptedMessageBox boxes;
     boxes.AnswerAll(MsgAnswer::OK);
@@ -575,16 +585,11 @@ TEST_F(ServerConnectionLoss, AConnectionThatFindsNoServerAgainIsSaidSo)
 // name the back end once, not again with the driver's raw lines (a tab before its hint).
 TEST_F(ServerConnectionLoss, AWayToTheServerThatVanishedWithoutAWordIsSaidAsNoServerAnswering)
 {
-    ServerAddress parts;
-    ASSERT_TRUE(ParseServerAddress(address, parts));
-    auto relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
-    ASSERT_GT(relay->Port(), 0);
-    const QString through = relay->AddressThrough(address);
+    std::unique_ptr<test::SilentRelay> relay;
+    QString through;
+    QSqlDatabase db;
+    ASSERT_NO_FATAL_FAILURE(OpenThroughRelay(relay, through, db));
     DbError err;
-    QSqlDatabase db = OpenBackendFile(through, &err);
-    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
-    ASSERT_FALSE(Insert(db, QStringLiteral("before")).IsSet());
-    test::EndTheCommand();
 
     test::ScriptedMessageBox boxes;
     boxes.AnswerAll(MsgAnswer::OK);

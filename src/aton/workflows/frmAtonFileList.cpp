@@ -27,6 +27,7 @@
 #include "library/formats/BackEndOnly.h"
 #include "pads/PadsSessions.h"
 
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
@@ -574,17 +575,23 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 };
                 // The changed part types of the file into their PADS libraries (4.11): false when the run
                 // stops there, its box shown and the report written.
+                // Part types no library took: each is marked until it is written (Library sync shows
+                // its library as changed, and its Update keeps their values unless the user says
+                // otherwise), named in the report and, where the run ends, in a box.
+                const auto leaveInBackEndOnly = [&](const QList<std::pair<QString, QString>>& ptypes) {
+                    for (const auto& [ptype, library] : MarkPartTypesInBackEndOnly(ptypes, {})) {
+                        backEndOnly(ptype, library);
+                        leftInBackEndOnly.append({ptype, library});
+                    }
+                };
                 // A stop before anything goes to PADS leaves every changed part type of the file
-                // in the back end only: each is marked, and the box names them.
+                // in the back end only.
                 const auto stopBeforePads = [&](const QString& text, const QString& title) {
                     QList<std::pair<QString, QString>> changedParts;
                     for (const AtonPartRec& part : std::as_const(parts))
                         if (part.Changed)
                             changedParts.append({part.PtypeName, part.LibraryName});
-                    for (const auto& [ptype, library] : MarkPartTypesInBackEndOnly(changedParts, {})) {
-                        backEndOnly(ptype, library);
-                        leftInBackEndOnly.append({ptype, library});
-                    }
+                    leaveInBackEndOnly(changedParts);
                     const QString left = leftInBackEndOnlyText();
                     stop(left.isEmpty() ? text : text + u'\n' + left, title);
                 };
@@ -631,12 +638,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     }
                     for (const QString& ptype : notExported)
                         report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
-                    // Each is marked until it is written: Library sync shows its library as changed,
-                    // and its Update keeps their values unless the user says otherwise.
-                    for (const auto& [ptype, library] : MarkPartTypesInBackEndOnly(notWritten, {})) {
-                        backEndOnly(ptype, library);
-                        leftInBackEndOnly.append({ptype, library});
-                    }
+                    leaveInBackEndOnly(notWritten);
                     Prg.SetValue(0);
                     return true;
                 };
@@ -697,22 +699,20 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 bool heldBefore = false;
                 if (blnUpdatePADSlib) {
                     QList<std::pair<QString, QString>> unchanged;
-                    QList<qsizetype> places;
-                    for (qsizetype p = 0; p < parts.size(); ++p)
-                        if (!parts.at(p).Changed && !parts.at(p).PtypeName.isEmpty()) {
-                            unchanged.append({parts.at(p).PtypeName, parts.at(p).LibraryName});
-                            places << p;
-                        }
-                    const QList<BackEndOnlyPartType> held = BackEndOnlyPartTypesAmong(unchanged);
-                    for (qsizetype k = 0; k < unchanged.size(); ++k)
-                        for (const BackEndOnlyPartType& ptype : held)
-                            if (ptype.name == unchanged.at(k).first && ptype.library == unchanged.at(k).second) {
-                                parts[places.at(k)].Changed = true;
-                                heldBefore = true;
-                                report << QStringLiteral("Held in the back end only by an earlier update, written again: ")
-                                              + ptype.name;
-                                break;
-                            }
+                    for (const AtonPartRec& part : std::as_const(parts))
+                        if (!part.Changed && !part.PtypeName.isEmpty())
+                            unchanged.append({part.PtypeName, part.LibraryName});
+                    QSet<std::pair<QString, QString>> held;
+                    for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesAmong(unchanged))
+                        held.insert({ptype.name, ptype.library});
+                    for (AtonPartRec& part : parts) {
+                        if (part.Changed || !held.contains({part.PtypeName, part.LibraryName}))
+                            continue;
+                        part.Changed = true;
+                        heldBefore = true;
+                        report << QStringLiteral("Held in the back end only by an earlier update, written again: ")
+                                      + part.PtypeName;
+                    }
                 }
                 // 4.11
                 if (blnUpdatePADSlib && (differing > 0 || heldBefore)) {

@@ -39,6 +39,28 @@ bool ReadMarks(const QString* library, QList<BackEndOnlyPartType>& marks, DbErro
     return true;
 }
 
+// The marked part types among `keys` (each mark found by `keyOf`), in the order of `keys`, each once.
+template <typename Key, typename KeyOf>
+QList<BackEndOnlyPartType> MarksAmong(const QList<Key>& keys, KeyOf keyOf, DbError* err)
+{
+    QList<BackEndOnlyPartType> marks;
+    if (keys.isEmpty() || !ReadMarks(nullptr, marks, err))
+        return {};
+    QHash<Key, BackEndOnlyPartType> byKey;
+    for (const BackEndOnlyPartType& mark : std::as_const(marks))
+        byKey.insert(keyOf(mark), mark);
+    QList<BackEndOnlyPartType> among;
+    QSet<qint64> taken;
+    for (const Key& key : keys) {
+        const auto found = byKey.constFind(key);
+        if (found != byKey.cend() && !taken.contains(found->id)) {
+            among << *found;
+            taken.insert(found->id);
+        }
+    }
+    return among;
+}
+
 QString NamesInLine(const QStringList& names)
 {
     QString text = names.mid(0, kNamedInLine).join(QStringLiteral(", "));
@@ -109,42 +131,12 @@ QList<BackEndOnlyPartType> BackEndOnlyPartTypesOf(const QString& library, DbErro
 
 QList<BackEndOnlyPartType> BackEndOnlyPartTypesAmong(const QList<qint64>& ids, DbError* err)
 {
-    QList<BackEndOnlyPartType> marks;
-    if (ids.isEmpty() || !ReadMarks(nullptr, marks, err))
-        return {};
-    QHash<qint64, BackEndOnlyPartType> byId;
-    for (const BackEndOnlyPartType& mark : std::as_const(marks))
-        byId.insert(mark.id, mark);
-    QList<BackEndOnlyPartType> among;
-    QSet<qint64> taken;
-    for (qint64 id : ids) {
-        const auto found = byId.constFind(id);
-        if (found != byId.cend() && !taken.contains(id)) {
-            among << *found;
-            taken.insert(id);
-        }
-    }
-    return among;
+    return MarksAmong(ids, [](const BackEndOnlyPartType& mark) { return mark.id; }, err);
 }
 
 QList<BackEndOnlyPartType> BackEndOnlyPartTypesAmong(const QList<std::pair<QString, QString>>& ptypes, DbError* err)
 {
-    QList<BackEndOnlyPartType> marks;
-    if (ptypes.isEmpty() || !ReadMarks(nullptr, marks, err))
-        return {};
-    QHash<std::pair<QString, QString>, BackEndOnlyPartType> byName;
-    for (const BackEndOnlyPartType& mark : std::as_const(marks))
-        byName.insert({mark.name, mark.library}, mark);
-    QList<BackEndOnlyPartType> among;
-    QSet<qint64> taken;
-    for (const auto& ptype : ptypes) {
-        const auto found = byName.constFind(ptype);
-        if (found != byName.cend() && !taken.contains(found->id)) {
-            among << *found;
-            taken.insert(found->id);
-        }
-    }
-    return among;
+    return MarksAmong(ptypes, [](const BackEndOnlyPartType& mark) { return std::pair{mark.name, mark.library}; }, err);
 }
 
 bool ReadBackEndOnlyLoad(const QString& library, const QSet<qint64>& word, BackEndOnlyLoad& load, DbError* err)

@@ -15,6 +15,13 @@ bool LoadMayRunAgain(const QSqlDatabase& db)
 
 const DbRefusalCause kLibraryInOtherCase{"the library is held in another letter case"};
 
+QString LibraryInOtherCaseText(const QString& loaded, const QString& held)
+{
+    return QStringLiteral("Library '%1' not loaded: the database holds the library '%2', whose name differs only in "
+                          "letter case.")
+        .arg(loaded, held);
+}
+
 bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, DbError* err)
 {
     const QString column = QStringLiteral("\"QX_LIBRARY NAME\"");
@@ -27,10 +34,7 @@ bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QS
         return false;
     if (!q.next())
         return true;
-    SetDbError(err, DbError::Refused(QStringLiteral("Library '%1' not loaded: the database holds the library '%2', "
-                                                    "whose name differs only in letter case.")
-                                         .arg(library, q.value(0).toString()),
-                                     kLibraryInOtherCase));
+    SetDbError(err, DbError::Refused(LibraryInOtherCaseText(library, q.value(0).toString()), kLibraryInOtherCase));
     return false;
 }
 

@@ -38,6 +38,8 @@ bool LoadMayRunAgain(const QSqlDatabase& db);
 // whose name differs only in letter case from one it holds would take over that library's rows and
 // time stamp. Such a load is refused, nothing of it written.
 extern const DbRefusalCause kLibraryInOtherCase;
+// The line that refuses such a load of the library `loaded`, the back end holding `held`.
+QString LibraryInOtherCaseText(const QString& loaded, const QString& held);
 
 // False with `err` the refusal "Library '<library>' not loaded: the database holds the library
 // '<held>', whose name differs only in letter case." (cause kLibraryInOtherCase) when `db` holds

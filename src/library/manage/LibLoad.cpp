@@ -108,9 +108,7 @@ bool PadsListsInOtherCase(IPadsApplication& app, const QString& name, QStringLis
     }
     if (other.isEmpty())
         return false;
-    report << QStringLiteral("Library '%1' not loaded: the database holds the library '%2', whose name differs only in "
-                             "letter case.")
-                  .arg(other, name);
+    report << LibraryInOtherCaseText(other, name);
     return true;
 }
 

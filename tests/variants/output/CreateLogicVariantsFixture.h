@@ -58,6 +58,16 @@ protected:
         };
         desktop.AnswerAll(true);
     }
+    // The box of a stop that says what is left, among the boxes from `from` on (a box about the
+    // report may follow it).
+    QString StopBoxText(int from) const
+    {
+        QString text;
+        for (int i = from; i < boxes.Count(); ++i)
+            if (boxes.Shown().at(i).text.contains(QStringLiteral(" is left")))
+                text = boxes.Shown().at(i).text;
+        return text;
+    }
     QString OpenFile() const { return App()->ActiveDocument()->FullName(); }
 };
 

@@ -428,11 +428,7 @@ TEST_F(CreateLogicVariantsTest, AVariantTheRunCannotFinishLeavesNoFileUnderItsNa
         boxes.AnswerAll(MsgAnswer::OK);
         const int shownBefore = boxes.Count();
         CreateLogicVariantsCommand(run);
-        // The box of the stop (a box about the report may follow it).
-        QString text;
-        for (int i = shownBefore; i < boxes.Count(); ++i)
-            if (boxes.Shown().at(i).text.contains(QStringLiteral(" is left")))
-                text = boxes.Shown().at(i).text;
+        const QString text = StopBoxText(shownBefore);
         EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("No file of the failed variant is left ('") + c.stopped + QStringLiteral("')")))
             << text.toStdString();
@@ -488,10 +484,7 @@ TEST_F(CreateLogicVariantsTest, TheFilesOfAnEarlierRunStayUntilTheRunMakesTheirV
         boxes.AnswerAll(MsgAnswer::OK);
         const int shownBefore = boxes.Count();
         CreateLogicVariantsCommand(run);
-        QString text;
-        for (int i = shownBefore; i < boxes.Count(); ++i)
-            if (boxes.Shown().at(i).text.contains(QStringLiteral(" is left")))
-                text = boxes.Shown().at(i).text;
+        const QString text = StopBoxText(shownBefore);
         const QString stopped = c.firstMade ? v2 : v1;
         EXPECT_TRUE(text.contains(QStringLiteral("The file '") + stopped +
                                   QStringLiteral("' of the failed variant is left as it was before the run.")))

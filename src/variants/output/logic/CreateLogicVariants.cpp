@@ -49,14 +49,6 @@ std::optional<QByteArray> FormerBytes(const QString& path)
     return old.readAll();
 }
 
-// A read-only file of an earlier run is overwritten too, as every target that can be replaced is:
-// it is made writable just before the run writes its successor.
-void MakeWritable(const QString& path)
-{
-    if (IsFileReadOnly(path))
-        QFile::setPermissions(ToLocalPath(path), QFile::permissions(ToLocalPath(path)) | QFileDevice::WriteOwner);
-}
-
 // Puts back what was at `path` before the run: the former bytes whole, or no file when there was
 // none. True when the path holds what it held.
 bool PutBack(const QString& path, const std::optional<QByteArray>& former)
@@ -515,7 +507,9 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         SetLogicDocField(app, *fieldName, VariantFieldLabel(v.Name, v.Rev));
         const QString schematic = VariantSchematicPath(master, v);
         former = FormerBytes(schematic);
-        MakeWritable(schematic);
+        // A read-only file of an earlier run is overwritten too, as every target that can be
+        // replaced is: it is made writable just before the run writes its successor.
+        MakeFileWritable(schematic);
         const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
         if (const PadsStatus saved = document ? document->SaveAs(schematic) : PadsStatus::Error(424, QString());
             !saved.ok)
@@ -540,7 +534,7 @@ void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const
         if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
             return failVariant(saved, schematic);
         made << schematic;
-        MakeWritable(VariantPdfPath(master, v));
+        MakeFileWritable(VariantPdfPath(master, v));
         if (CreatePdfOfDesign(app)) {
             pdfs << PdfPathOfDesign(variant->FullName());
             continue;
