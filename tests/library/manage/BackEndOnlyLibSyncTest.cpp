@@ -11,8 +11,13 @@
 #include "library/formats/BackEndOnly.h"
 #include "library/manage/LibCompare.h"
 #include "pads/PadsSessions.h"
+#include "support/RoundTripCount.h"
+
+#include "database/WriteLocks.h"
 
 #include <QSqlQuery>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -208,6 +213,43 @@ TEST_F(BackEndOnlyLibSync, AWriteBackPadsTakesLaterClearsThem)
     ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
     EXPECT_TRUE(NewBoxes().isEmpty());
     EXPECT_EQ(Held(), QStringList({"Quad NAND gate", "Acme", "common"}));
+}
+
+// On a server a list of part types is marked, read and cleared a chunk at a time: ten times the part
+// types make the same round trips.
+TEST_F(BackEndOnlyLibSync, TenTimesThePartTypesAreMarkedReadAndClearedInTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "round trips are counted on a server";
+    const int sizes[2] = {100, 1000};
+    long long marked[2] = {0, 0}, read[2] = {0, 0}, cleared[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'big'")));
+        ASSERT_TRUE(Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\") "
+                                        "SELECT 'BIG' || i, 'big' FROM n")
+                             .arg(sizes[s])));
+        QList<std::pair<QString, QString>> ptypes;
+        for (int i = 1; i <= sizes[s]; ++i)
+            ptypes.append({QStringLiteral("BIG%1").arg(i), QStringLiteral("big")});
+        marked[s] = test::RoundTripsOf([&] { EXPECT_TRUE(MarkBackEndOnly(ptypes)); });
+        QList<qint64> ids;
+        read[s] = test::RoundTripsOf([&] {
+            for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesAmong(ptypes))
+                ids << ptype.id;
+        });
+        ASSERT_EQ(ids.size(), sizes[s]);
+        cleared[s] = test::RoundTripsOf([&] {
+            SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(ids));
+            EXPECT_TRUE(UnmarkBackEndOnly(adoConn(), ids) && tx.Commit());
+        });
+        EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("big")).isEmpty());
+    }
+    std::cout << "[round trips] marked " << marked[0] << " / " << marked[1] << ", read " << read[0] << " / " << read[1]
+              << ", cleared " << cleared[0] << " / " << cleared[1] << std::endl;
+    EXPECT_EQ(marked[1], marked[0]);
+    EXPECT_EQ(read[1], read[0]);
+    EXPECT_EQ(cleared[1], cleared[0]);
 }
 
 } // namespace
