@@ -5,6 +5,7 @@
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QSqlError>
@@ -252,6 +253,20 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
     // looked for (the row that replaced it holds that name now).
     if (!PtypeStillThere(qxId, err))
         return false;
+    // A library the back end holds under another spelling is that library: a second spelling of it
+    // would make its loads refused and its part types two libraries' in PADS's eyes.
+    if (move) {
+        QString held;
+        if (!LibraryHeldInOtherCase(adoConn(), LibraryKind::PartTypes, value, held, err))
+            return false;
+        if (!held.isEmpty()) {
+            SetDbError(err, DbError::Refused(QStringLiteral("The part type cannot go into the library '%1': the database "
+                                                            "holds the library '%2', whose name differs only in letter "
+                                                            "case. Nothing was saved.")
+                                                 .arg(value, held)));
+            return false;
+        }
+    }
     // The name it has already (a save of the "Parttype" entry unchanged) is no new name.
     bool sameName = false;
     if (rename) {

@@ -307,6 +307,12 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QSt
         asked << name;
         if (!libraries)
             return QStringLiteral("%1 does not answer: the PADS library '%2' cannot be written.").arg(appName, name);
+        // PADS finds a library without case: one it lists only under another spelling is another
+        // library than the back end's (another member's, or the one a load of it would refuse).
+        const QString listed = ListedLibraryName(*app, name);
+        if (!listed.isEmpty() && listed != name)
+            return QStringLiteral("The PADS library '%1' is listed in %2 as '%3', whose name differs only in letter case.")
+                .arg(name, appName, listed);
         const QString file = IsLibInLogic(*app, name)
                                ? LibraryFilePath(*app, name, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun())
                                : QString();

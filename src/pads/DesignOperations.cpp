@@ -1,6 +1,7 @@
 #include "pads/DesignOperations.h"
 
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
 #include "pads/PadsSessions.h"
 
 namespace korvane {
@@ -181,6 +182,27 @@ int ReadLayoutDesignAttributes(QList<NameValueRec>& list, ILayoutApplication& ap
 bool IsLibInLogic(IPadsApplication& app, const QString& libraryName) { return IsLibInApp(app, libraryName); }
 
 bool IsLibInLayout(IPadsApplication& app, const QString& libraryName) { return IsLibInApp(app, libraryName); }
+
+QString ListedLibraryName(IPadsApplication& app, const QString& libraryName)
+{
+    try {
+        const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
+        QString other;
+        for (int i = 1; libraries && i <= libraries->Count(); ++i) {
+            const std::shared_ptr<IPadsLibrary> library = libraries->Item(i);
+            if (!library)
+                continue;
+            const QString listed = library->Name();
+            if (listed == libraryName)
+                return listed;
+            if (other.isEmpty() && SameNameNoCase(listed, libraryName))
+                other = listed;
+        }
+        return other;
+    } catch (...) {
+        return QString();
+    }
+}
 
 void SelectRefdesInPADS(int selector, const QString& refdesText, bool pan)
 {

@@ -140,6 +140,10 @@ int ReadLayoutDesignAttributes(QList<NameValueRec>& list, ILayoutApplication& ap
 // True when the application's library list holds a library of that name.
 bool IsLibInLogic(IPadsApplication& app, const QString& libraryName);
 bool IsLibInLayout(IPadsApplication& app, const QString& libraryName);
+// The name the application lists the library `libraryName` under: that name when it lists it so,
+// else the first of its names that differs only in letter case (the application finds a library
+// without case); empty when it lists none.
+QString ListedLibraryName(IPadsApplication& app, const QString& libraryName);
 
 // ---- Selection ----
 

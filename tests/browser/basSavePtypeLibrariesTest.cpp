@@ -363,6 +363,9 @@ TEST_F(SavePtypesLibrariesTest, TheCheckBeforeAWriteNamesTheLibraryPadsCannotTak
          QStringLiteral("PADS Logic does not answer: the PADS library 'alpha' cannot be written.")},
         {"a part type in no library", true, {QStringLiteral("alpha"), QString()}, [] {}, [] {},
          QStringLiteral("The part type 'P2' is in no library, so it cannot be written to a PADS library.")},
+        {"a library PADS lists only in another letter case", true, {QStringLiteral("Beta")}, [] {}, [] {},
+         QStringLiteral("The PADS library 'Beta' is listed in PADS Logic as 'beta', whose name differs only in letter "
+                        "case.")},
         {"a library PADS does not list", true, {QStringLiteral("alpha"), QStringLiteral("nolib")}, [] {}, [] {},
          QStringLiteral("The PADS library 'nolib' is not found in PADS Logic.")},
         {"beta's file is read-only", true, {QStringLiteral("alpha"), QStringLiteral("beta")},

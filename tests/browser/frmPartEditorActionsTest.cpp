@@ -260,6 +260,10 @@ TEST_F(PartEditorActions, SavePtToPadsWritesTheLibraryTheSaveLeaves)
         {"a library PADS lists", "LibB", "LibB", "Saved to PADS library using Logic.", false, true},
         {"a library PADS does not list", "NOPE", "LibA",
          "The PADS library 'NOPE' is not found in PADS Logic. Nothing was saved.", false, false},
+        {"a library PADS lists in another letter case", "libb", "LibA",
+         "The PADS library 'libb' is listed in PADS Logic as 'LibB', whose name differs only in letter case. Nothing "
+         "was saved.",
+         false, false},
         {"the entry unchanged", nullptr, "LibA", "Saved to PADS library using Logic.", true, false},
     };
     for (const auto& c : cases) {

@@ -639,6 +639,26 @@ TEST_F(PartEditor, SavingTheParttypeEntryRenamesInTheBackEndOnly)
     EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K_X"));
 }
 
+// A part type moved into a library the back end holds under another spelling ("libb" for "LibB") is
+// refused, naming both: a second spelling would make the library's loads refused. Into the
+// library's own spelling it moves.
+TEST_F(PartEditor, AMoveIntoALibraryHeldInAnotherSpellingIsRefused)
+{
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->txbAttrNm = QStringLiteral("Library");
+    editor->txbAttrVal = QStringLiteral("libb");
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("LibA"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("The part type cannot go into the library 'libb': the database holds the library 'LibB', whose "
+                             "name differs only in letter case. Nothing was saved."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Not saved"));
+    editor->txbAttrVal = QStringLiteral("LibB");
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("LibB"));
+}
+
 // A main-table column of number kind (a back end made with one elsewhere, here "Ohms"): a save writes
 // a number as such and no value as Null on a server, and refuses a text that is no number in the
 // words the library update refuses it with ("Not saved"), writing nothing and keeping what was typed;

@@ -22,8 +22,10 @@ QString LibraryInOtherCaseText(const QString& loaded, const QString& held)
         .arg(loaded, held);
 }
 
-bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, DbError* err)
+bool LibraryHeldInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, QString& held,
+                            DbError* err)
 {
+    held.clear();
     const QString column = QStringLiteral("\"QX_LIBRARY NAME\"");
     QSqlQuery q(db);
     if (!RunQuery(q,
@@ -32,9 +34,19 @@ bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QS
                            CaseExactEquals(db, column, QStringLiteral(":spelling"))),
                   {{QStringLiteral(":library"), library}, {QStringLiteral(":spelling"), library}}, err))
         return false;
-    if (!q.next())
+    if (q.next())
+        held = q.value(0).toString();
+    return true;
+}
+
+bool RefuseLibraryInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, DbError* err)
+{
+    QString held;
+    if (!LibraryHeldInOtherCase(db, kind, library, held, err))
+        return false;
+    if (held.isEmpty())
         return true;
-    SetDbError(err, DbError::Refused(LibraryInOtherCaseText(library, q.value(0).toString()), kLibraryInOtherCase));
+    SetDbError(err, DbError::Refused(LibraryInOtherCaseText(library, held), kLibraryInOtherCase));
     return false;
 }
 

@@ -40,6 +40,10 @@ bool LoadMayRunAgain(const QSqlDatabase& db);
 extern const DbRefusalCause kLibraryInOtherCase;
 // The line that refuses such a load of the library `loaded`, the back end holding `held`.
 QString LibraryInOtherCaseText(const QString& loaded, const QString& held);
+// `held` the spelling of the library of `kind` the back end holds that equals `library` without
+// case and is spelt otherwise, empty for none; false with `err` when the lookup fails.
+bool LibraryHeldInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, QString& held,
+                            DbError* err = nullptr);
 
 // False with `err` the refusal "Library '<library>' not loaded: the database holds the library
 // '<held>', whose name differs only in letter case." (cause kLibraryInOtherCase) when `db` holds

@@ -6,7 +6,6 @@
 #include "common/MessageBox.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
-#include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
@@ -24,6 +23,7 @@
 #include "library/manage/ItemTimeStamps.h"
 #include "library/manage/LibCompare.h"
 #include "library/manage/LibExport.h"
+#include "pads/DesignOperations.h"
 #include "pads/LibraryFileDate.h"
 #include "pads/PadsRoot.h"
 #include "pads/PadsSessions.h"
@@ -92,23 +92,10 @@ bool AppListsLibrary(IPadsApplication& app, const QString& name)
 // over the back end's library, its time stamp and its part types' places. Nothing is exported.
 bool PadsListsInOtherCase(IPadsApplication& app, const QString& name, QStringList& report)
 {
-    const auto libraries = app.Libraries();
-    if (!libraries)
+    const QString listed = ListedLibraryName(app, name);
+    if (listed.isEmpty() || listed == name)
         return false;
-    QString other;
-    for (int i = 1; i <= libraries->Count(); ++i) {
-        const auto library = libraries->Item(i);
-        if (!library)
-            continue;
-        const QString listed = library->Name();
-        if (listed == name)
-            return false;
-        if (other.isEmpty() && SameNameNoCase(listed, name))
-            other = listed;
-    }
-    if (other.isEmpty())
-        return false;
-    report << LibraryInOtherCaseText(other, name);
+    report << LibraryInOtherCaseText(listed, name);
     return true;
 }
 
