@@ -5,6 +5,7 @@
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LoadNameCheck.h"
 #include "library/formats/PtypeRecords.h"
 
@@ -260,10 +261,7 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
         if (!LibraryHeldInOtherCase(adoConn(), LibraryKind::PartTypes, value, held, err))
             return false;
         if (!held.isEmpty()) {
-            SetDbError(err, DbError::Refused(QStringLiteral("The part type cannot go into the library '%1': the database "
-                                                            "holds the library '%2', whose name differs only in letter "
-                                                            "case. Nothing was saved.")
-                                                 .arg(value, held)));
+            SetDbError(err, DbError::Refused(MoveInOtherCaseText(value, held) + QStringLiteral(" Nothing was saved.")));
             return false;
         }
     }
@@ -305,7 +303,7 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
         SetDbError(err, DbError::Refused(kPtypeGoneText, kPtypeGone));
         return false;
     }
-    return tx.Commit(err);
+    return MarkWrittenBack(adoConn(), {qxId}, err) && tx.Commit(err);
 }
 
 
@@ -373,7 +371,7 @@ bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool lo
                           QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
                                          "VALUES (:key, :name, :value)"),
                           {{kKey, qxId}, {kName, name}, {kValue, value}}, err);
-    return ok && tx.Commit(err);
+    return ok && MarkWrittenBack(adoConn(), {qxId}, err) && tx.Commit(err);
 }
 
 } // namespace
@@ -468,7 +466,7 @@ bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* e
     return RunStatement(adoConn(),
                         QStringLiteral("UPDATE %1 SET AttrVal = :value WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
                         keys, err)
-           && tx.Commit(err);
+           && MarkWrittenBack(adoConn(), {qxId}, err) && tx.Commit(err);
 }
 
 bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err)

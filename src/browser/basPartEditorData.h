@@ -55,7 +55,9 @@ bool IsAttrGone(const DbError& err);
 
 // Every write below runs in the part type's turn (WriteScope::PartTypeEdit: it waits for a load
 // of the part type's library, which may replace it) and refuses a part type whose row is gone by
-// then with kPtypeGoneText, writing nothing.
+// then with kPtypeGoneText, writing nothing. The saves of a value (column, attribute row, side
+// table) made in a write-back (Save PT to PADS: WriteBack, library/formats/BackEndOnly.h) mark the
+// part type as held in the back end only in their own transaction.
 //
 // Writes `value` into the column of the part type. False with `err` when the column is not a
 // Parttypes column, the part type is gone or the write failed. A new name (QX_PTypeName) is looked

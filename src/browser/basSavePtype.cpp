@@ -282,6 +282,22 @@ QString NoLibraryRefusal(const QList<std::pair<QString, QString>>& ptypes)
 
 } // namespace
 
+QString LibraryListedInOtherCase(IPadsApplication& app, const QString& libraryName)
+{
+    // PADS finds a library without case: one it lists only under another spelling is another
+    // library than the back end's (another member's, or the one a load of it would refuse).
+    const QString listed = ListedLibraryName(app, libraryName);
+    if (listed.isEmpty() || listed == libraryName)
+        return QString();
+    QString appName;
+    try {
+        appName = app.Name();
+    } catch (...) {
+    }
+    return QStringLiteral("The PADS library '%1' is listed in %2 as '%3', whose name differs only in letter case.")
+        .arg(libraryName, appName.isEmpty() ? QStringLiteral("PADS Logic") : appName, listed);
+}
+
 QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QString, QString>>& ptypes)
 {
     if (const QString refusal = NoLibraryRefusal(ptypes); !refusal.isEmpty())
@@ -307,12 +323,8 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QSt
         asked << name;
         if (!libraries)
             return QStringLiteral("%1 does not answer: the PADS library '%2' cannot be written.").arg(appName, name);
-        // PADS finds a library without case: one it lists only under another spelling is another
-        // library than the back end's (another member's, or the one a load of it would refuse).
-        const QString listed = ListedLibraryName(*app, name);
-        if (!listed.isEmpty() && listed != name)
-            return QStringLiteral("The PADS library '%1' is listed in %2 as '%3', whose name differs only in letter case.")
-                .arg(name, appName, listed);
+        if (const QString otherCase = LibraryListedInOtherCase(*app, name); !otherCase.isEmpty())
+            return otherCase;
         const QString file = IsLibInLogic(*app, name)
                                ? LibraryFilePath(*app, name, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun())
                                : QString();
@@ -355,25 +367,26 @@ QString RunningPadsLibraryWriteRefusal(const QList<std::pair<QString, QString>>&
     return PadsLibraryWriteRefusal(app, ptypes);
 }
 
-QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
-                                                              const QList<PadsLibWrite>& results)
+QList<std::pair<QString, QString>> LeftInBackEndOnly(const QList<PartTypeRow>& ptypes,
+                                                     const QList<PadsLibWrite>& results)
 {
-    QList<std::pair<QString, QString>> backEndOnly;
-    for (qsizetype i = 0; i < ptypes.size(); ++i) {
-        if (i < results.size() && results[i] != PadsLibWrite::NotWritten)
-            continue;
-        backEndOnly << ptypes[i];
-    }
-    // Each keeps its mark until it is written into its library: Library sync shows the library as
-    // changed meanwhile, and a load of it keeps their values unless the user says otherwise.
+    QList<PartTypeRow> notWritten;
+    for (qsizetype i = 0; i < ptypes.size(); ++i)
+        if (i >= results.size() || results[i] == PadsLibWrite::NotWritten)
+            notWritten << ptypes[i];
+    if (notWritten.isEmpty())
+        return {};
+    QList<qint64> ids;
+    for (const PartTypeRow& ptype : std::as_const(notWritten))
+        ids << ptype.id;
+    // What the back end holds: a load meanwhile may have replaced one with the user's word, and a
+    // member may have renamed or moved one (its mark went with its row).
     DbError err;
-    if (!MarkBackEndOnly(backEndOnly, &err) && !err.alreadySaid)
-        MsgBox(QStringLiteral("The part types were not marked as held in the back end only (error %1 %2): Library sync "
-                              "may show their libraries as in step, and its Update may take the libraries' values for "
-                              "them.")
-                   .arg(err.number)
-                   .arg(err.description));
-    return backEndOnly;
+    const QList<BackEndOnlyPartType> marked = BackEndOnlyPartTypesAmong(ids, &err);
+    QList<std::pair<QString, QString>> left;
+    for (const PartTypeRow& ptype : err.IsSet() ? notWritten : marked)
+        left.append({ptype.name, ptype.library});
+    return left;
 }
 
 QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly, const QString& writtenBy)
@@ -397,6 +410,17 @@ QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly, c
     return text;
 }
 
+QString HeldBeforeWrittenText(qsizetype written)
+{
+    if (written == 0)
+        return QString();
+    return written == 1 ? QStringLiteral("1 part type that an earlier update left in the back end only was written into "
+                                         "its PADS library.")
+                        : QStringLiteral("%1 part types that an earlier update left in the back end only were written "
+                                         "into their PADS libraries.")
+                              .arg(written);
+}
+
 void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fileBefore, const QDateTime& fileAfter)
 {
     DbError err;
@@ -410,11 +434,17 @@ void FollowPartTypeLibraryWrite(const QString& libraryName, const QDateTime& fil
 
 namespace {
 
-// The libraries of a chunk's part types, each looked up once: the library, none when PADS lacks it
-// (`listed` false: not in the list; true: listed but not given).
+// The libraries of a run's part types, each looked up once: the library, none when PADS lacks it
+// (`listed` false: not in the list; true: listed but not given), or the refusal of a library PADS
+// lists only under another spelling. `refused`: the library refused this run's part types as a
+// whole (the refusal of its joined import came again for a part type imported alone, as a file
+// another writer holds does): its part types after that are taken as refused without an import
+// each, which would wait for that writer each time.
 struct PadsLibraryLookup {
     bool listed = false;
     std::shared_ptr<IPadsLibrary> library;
+    QString otherCase;
+    bool refused = false;
 };
 
 // The libraries whose refusal a run of the write-back has shown: each shows one box for the run,
@@ -433,14 +463,23 @@ bool FirstOfLibrary(ToldLibraries& told, const QString& libraryName)
 
 // The part-type file of one part type, as exported for its library: the lines of the record read
 // (`item`, none when the back end has no row of it) stamped with `moment`. Empty, with a box shown,
-// when it is in no library, its library is not in PADS (one box a library for the run) or nothing
-// could be exported.
+// when it is in no library, its library is not in PADS or PADS lists it only under another
+// spelling (one box a library for the run) or nothing could be exported; empty without a box for a
+// library that refused the run's part types as a whole (its box has been shown).
 QStringList ExportForLibrary(const QString& ptypeName, const QString& libraryName, const PadsLibraryLookup& lookup,
                              const std::optional<PtypeItemRec>& item, bool read, const QDateTime& moment,
                              ToldLibraries& told)
 {
     if (libraryName.isEmpty()) {
         MsgBox(NoLibraryText(ptypeName), MsgButtons::OK, QStringLiteral("kRV "));
+        return {};
+    }
+    if (lookup.refused)
+        return {};
+    if (!lookup.otherCase.isEmpty()) {
+        if (FirstOfLibrary(told, libraryName))
+            MsgBox(lookup.otherCase + QStringLiteral(" Its part types were not written to it."), MsgButtons::OK,
+                   QStringLiteral("kRV "));
         return {};
     }
     if (!lookup.listed) {
@@ -524,18 +563,28 @@ bool HoldsAsWritten(const IPadsLibrary& library, const QString& name, const QDat
     return false;
 }
 
+// Whether an import's refusal is the library's or PADS's as a whole (a file PADS cannot write or
+// find, another writer's lock, PADS gone), not one of a part type's text.
+bool RefusesTheLibrary(const PadsStatus& status)
+{
+    return status.number != PadsStatus::Failed;
+}
+
 // Writes a library's part types with one import of a file that holds them all, as PADS takes a
 // file of many: an import per part type rewrote the library once each. PADS imports such a file
 // part type by part type, so one that fails may have written the part types before the one it
 // stopped at: when the file changed since before that import, those the library now holds with
 // this write's time stamp are written (a part type stamped in the same second by an earlier write
 // is not, in a file the import never changed); each other one is written alone, so each one's
-// result is its own. The first refusal of the library in the run shows its box (a library that
-// refuses a thousand part types is one box, not a thousand; the caller names them). The file's time
-// is taken right after each import. `done` is told of each place once its part type is written or
-// not.
-void WriteLibraryPartTypes(LibraryWrite& write, const QDateTime& moment, QList<PadsLibWrite>& results,
-                           const std::function<void(qsizetype)>& done, ToldLibraries& told)
+// result is its own, until one is refused alone as the joined import was with a refusal of the
+// library (RefusesTheLibrary): the library refuses them as a whole (a file another writer holds,
+// which each import would wait for), and its others of the run are taken as refused without an
+// import each (`lookup.refused`). The first refusal of the library in the run shows its box (a
+// library that refuses a thousand part types is one box, not a thousand; the caller names them).
+// The file's time is taken right after each import. `done` is told of each place once its part
+// type is written or not.
+void WriteLibraryPartTypes(LibraryWrite& write, PadsLibraryLookup& lookup, const QDateTime& moment,
+                           QList<PadsLibWrite>& results, const std::function<void(qsizetype)>& done, ToldLibraries& told)
 {
     const auto import = [&](const QStringList& lines) {
         const PadsStatus status = ImportPartTypeFile(lines, *write.library);
@@ -544,9 +593,11 @@ void WriteLibraryPartTypes(LibraryWrite& write, const QDateTime& moment, QList<P
     };
     const bool joined = write.files.size() > 1;
     bool joinedChangedFile = false;
+    PadsStatus joinedStatus = PadsStatus::Success();
     if (joined) {
         const FileState before = StateOfFile(write.filePath);
-        if (import(JoinedExport(write.files))) {
+        joinedStatus = import(JoinedExport(write.files));
+        if (joinedStatus) {
             for (qsizetype place : write.places) {
                 results[place] = PadsLibWrite::Written;
                 done(place);
@@ -556,14 +607,30 @@ void WriteLibraryPartTypes(LibraryWrite& write, const QDateTime& moment, QList<P
         joinedChangedFile = StateOfFile(write.filePath) != before;
     }
     for (qsizetype n = 0; n < write.places.size(); ++n) {
+        if (lookup.refused) {
+            results[write.places[n]] = PadsLibWrite::NotWritten;
+            done(write.places[n]);
+            continue;
+        }
         if (joinedChangedFile && HoldsAsWritten(*write.library, write.names[n], moment)) {
             results[write.places[n]] = PadsLibWrite::Written;
             done(write.places[n]);
             continue;
         }
         const PadsStatus status = import(write.files[n]);
-        if (!status && FirstOfLibrary(told, write.libraryName))
-            ShowRunError(status.number, status.description);
+        if (!status) {
+            lookup.refused = joined && RefusesTheLibrary(status) && status.number == joinedStatus.number
+                             && status.description == joinedStatus.description;
+            if (FirstOfLibrary(told, write.libraryName)) {
+                if (lookup.refused)
+                    MsgBox(QStringLiteral("Error %1 %2 in function 'SavePtypeToPadsLib'. The PADS library '%3' refused "
+                                          "its part types as a whole: the report names those it did not take.")
+                               .arg(status.number)
+                               .arg(status.description, write.libraryName));
+                else
+                    ShowRunError(status.number, status.description);
+            }
+        }
         results[write.places[n]] = status ? PadsLibWrite::Written : PadsLibWrite::NotWritten;
         done(write.places[n]);
     }
@@ -583,6 +650,7 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
     results.reserve(ptypes.size());
     bool refused = false; // the back end refused a chunk's stamps: nothing more goes to PADS
     ToldLibraries refusalsShown;   // the libraries whose refusal a box has shown
+    QHash<QString, PadsLibraryLookup> lookups; // the run's libraries, each looked up once
     // The part types are read a chunk at a time, each chunk a few statements whatever its size (a
     // statement per part type and table was a round trip each on a server); each library takes the
     // chunk's part types of it with one import, and the rows of those the libraries took are
@@ -622,7 +690,6 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
         // In list order: each part type's library and its export, with its own box when either
         // fails; the others are gathered by library, in the order the list first names them.
         const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
-        QHash<QString, PadsLibraryLookup> lookups;
         QHash<QString, qsizetype> writeOf;
         QList<LibraryWrite> writes;
         for (qsizetype i = 0; i < chunk.size(); ++i) {
@@ -632,6 +699,11 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
                 PadsLibraryLookup found;
                 found.listed = IsLibInLogic(app, libraryName);
                 found.library = found.listed && libraries ? libraries->Item(libraryName) : nullptr;
+                // The write finds a library without case, as PADS does: one listed only under
+                // another spelling is not the back end's library, for a part type written again as
+                // for a changed one.
+                if (found.listed)
+                    found.otherCase = LibraryListedInOtherCase(app, libraryName);
                 lookup = lookups.insert(libraryName, found);
             }
             const QStringList file = ExportForLibrary(chunk[i].first, libraryName, *lookup,
@@ -653,7 +725,7 @@ QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>
             write.filePath = LibraryFilePath(app, write.libraryName, PadsLibraryItemKind::PartTypes, LibraryVersionWordOfRun());
             write.fileBefore = write.filePath.isEmpty() ? QDateTime() : GetFileDateFso(write.filePath);
             write.fileAfter = write.fileBefore;
-            WriteLibraryPartTypes(write, moment, chunkResults, done, refusalsShown);
+            WriteLibraryPartTypes(write, lookups[write.libraryName], moment, chunkResults, done, refusalsShown);
         }
 
         QList<WrittenPartType> exported;

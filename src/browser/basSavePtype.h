@@ -5,6 +5,7 @@
 // stamp follows its file. Used by the part editor's "Save PT to PADS" and by the library update
 // from Excel.
 
+#include "library/formats/PtypeRecords.h"
 #include "pads/PadsApplications.h"
 
 #include <QDateTime>
@@ -32,10 +33,14 @@ PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app,
 // The same for a list of part types (name, library), in order, each with its own result and
 // boxes; the part types are read from the back end a chunk at a time, not one by one, and each
 // library takes a chunk's part types of it with one import of a file holding them all (each alone
-// when that import fails). `written` is told of each part type's place in the list once it is
-// done, in list order. A chunk whose time stamps the back end refused (out of lock space, a wait
-// cancelled, an error) ends the list: no later chunk goes to PADS, its part types are NotWritten,
-// and the one box of that refusal says so.
+// when that import fails, until one alone is refused as that import was: the library's part types
+// of the run after it are then NotWritten without an import each, and its one box says so). A
+// library PADS lists only under another spelling takes none of them (LibraryListedInOtherCase).
+// `written` is told of each part type's place in the list once it is done, in list order. A chunk
+// whose time stamps the back end refused (out of lock space, a wait cancelled, an error) ends the
+// list: no later chunk goes to PADS, its part types are NotWritten, and the one box of that refusal
+// says so. The stamp of a row written drops its mark of the back end only (BackEndOnly.h); the
+// rows not written keep the marks their write-back gave them.
 QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
                                         const std::function<void(qsizetype)>& written = {});
 
@@ -55,21 +60,32 @@ QString PadsLibraryWriteRefusal(IPadsApplication* app, const QList<std::pair<QSt
 // the application asked.
 QString RunningPadsLibraryWriteRefusal(const QList<std::pair<QString, QString>>& ptypes, QString& unlisted,
                                        bool& forLogic);
+// The refusal of the library `libraryName` that `app` lists only under another spelling: "The PADS
+// library '<L>' is listed in <app> as '<l>', whose name differs only in letter case."; empty when
+// it lists that spelling or none.
+QString LibraryListedInOtherCase(IPadsApplication& app, const QString& libraryName);
 // "The part type '<P>' is in no library, so it cannot be written to a PADS library."
 QString NoLibraryText(const QString& ptypeName);
 
-// After a write-back of part types whose new values the back end already holds: those of `ptypes`
-// (name, library) whose write `results` says did not reach their library (NotWritten; one result
-// short of the list counts as not written). Each is marked as held in the back end only
-// (library/formats/BackEndOnly.h) until a write-back writes it into its library: Library sync shows
-// its library as changed meanwhile, and its Update keeps their values unless the user says
-// otherwise. A mark the back end refused is said in a box.
-QList<std::pair<QString, QString>> MarkPartTypesInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes,
-                                                              const QList<PadsLibWrite>& results);
+// After a write-back whose back-end writes marked the part types they changed (WriteBack,
+// library/formats/BackEndOnly.h): those of `ptypes` (the rows the write-back committed, with their
+// names and libraries) whose write `results` says did not reach their library (NotWritten; one
+// result short of the list counts as not written), as the back end holds them now: still marked,
+// under the name and library the row has now (a load meanwhile may have replaced one with the
+// user's word, which drops its mark). When the marks cannot be read (a lost connection, said in
+// its own box) each one not written is named, as its mark went with its values. Nothing is written.
+QList<std::pair<QString, QString>> LeftInBackEndOnly(const QList<PartTypeRow>& ptypes,
+                                                     const QList<PadsLibWrite>& results);
 // The sentences that name them in a box, "" for none: "The part type '<P>' (library '<L>') holds
 // its new values in the back end only: ..." or "<n> part types hold their new values in the back
 // end only: ..." with the first 20 named; `writtenBy` says which command writes them into PADS.
 QString BackEndOnlyText(const QList<std::pair<QString, QString>>& backEndOnly, const QString& writtenBy);
+
+// The words for `written` part types that an earlier write-back left in the back end only and a
+// write-back wrote now ("" for none): "1 part type that an earlier update left in the back end only
+// was written into its PADS library." or "<n> part types ... were written into their PADS
+// libraries."
+QString HeldBeforeWrittenText(qsizetype written);
 
 // The fixed name of the temporary export in the temporary folder.
 QString SavePtypeTempFile();

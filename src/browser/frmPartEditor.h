@@ -155,8 +155,13 @@ public:
     // The value of an entry of the list ("" when there is none).
     QString EntryValue(const QString& name) const;
     // The part type's library and name once the entry in the boxes is saved: the value typed when
-    // the entry is "Library" (or "Parttype"), as the save stores it, else the entry's value.
-    QString LibraryTheSaveLeaves() const { return MainEntryTheSaveLeaves(QStringLiteral("Library")); }
+    // the entry is "Library" (or "Parttype"), as the save stores it, else the entry's value. No
+    // library ("---", an empty "Library" entry) is "".
+    QString LibraryTheSaveLeaves() const
+    {
+        const QString library = MainEntryTheSaveLeaves(QStringLiteral("Library"));
+        return library == QLatin1String("---") ? QString() : library;
+    }
     QString PartTypeTheSaveLeaves() const { return MainEntryTheSaveLeaves(QStringLiteral("Parttype")); }
 
 private:

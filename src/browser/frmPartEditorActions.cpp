@@ -10,6 +10,7 @@
 #include "common/StringArrays.h"
 #include "common/Wait.h"
 #include "common/WindowOpeners.h"
+#include "library/formats/BackEndOnly.h"
 #include "pads/PadsSessions.h"
 
 // The part editor's actions beside the entries: "Save PT to PADS", "Add to Logic", "Datasheet",
@@ -38,6 +39,12 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 void frmPartEditor::cmdSavetoPADS_Click()
 {
+    // An editor that shows no part type (emptied after a deletion) has nothing to write.
+    if (lngPtypeID == 0 || aryAttrs.isEmpty()) {
+        MsgBox(QStringLiteral("The Part Editor shows no part type: there is nothing to save to PADS."), MsgButtons::OK,
+               QStringLiteral("Fail..."));
+        return;
+    }
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicApp(logic) || !logic) {
         MsgBox(QStringLiteral("No Logic active?"), MsgButtons::OK, QStringLiteral("No Logic..."));
@@ -59,7 +66,13 @@ void frmPartEditor::cmdSavetoPADS_Click()
     // connection, ends the command with nothing written into the library and no further box. A
     // save refused in its own box ("Not saved", the part type replaced meanwhile) leaves the
     // library to be written with the part type as stored, and the last box says so.
-    const EntrySave saved = SaveAttrAndRefresh();
+    // The save is a write-back's: the part type is marked as held in the back end only with its new
+    // values, and its write into the library below drops the mark, so that a lost connection or a
+    // crash between the two leaves it marked.
+    const EntrySave saved = [this] {
+        const WriteBack writeBack;
+        return SaveAttrAndRefresh();
+    }();
     m_saveToPadsEntryLeft = saved == EntrySave::Stopped || saved == EntrySave::Failed;
     if (saved == EntrySave::Stopped)
         return;
@@ -79,11 +92,11 @@ void frmPartEditor::cmdSavetoPADS_Click()
         else if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
     } else if (written == PadsLibWrite::NotWritten) {
-        // PADS refused it after the back end took the entry: the box names the part type the back
-        // end alone holds so, and Library sync shows its library as changed until it is written.
-        // Without an entry saved the back end holds nothing new.
+        // PADS refused it after the back end took the entry, marked with it: the box names the part
+        // type the back end alone holds so, and Library sync shows its library as changed until it
+        // is written. Without an entry saved the back end holds nothing new.
         const QList<std::pair<QString, QString>> backEndOnly =
-            saved == EntrySave::Saved ? MarkPartTypesInBackEndOnly({{ptype, library}}, {written})
+            saved == EntrySave::Saved ? LeftInBackEndOnly({{lngPtypeID, ptype, library}}, {written})
                                       : QList<std::pair<QString, QString>>();
         QString text = QStringLiteral("Save to library failed.");
         for (const QString& more :

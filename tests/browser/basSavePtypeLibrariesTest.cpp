@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QHash>
 
+#include <algorithm>
+
 namespace korvane {
 namespace {
 using test::ReadBytes;
@@ -280,21 +282,24 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         std::function<void()> undo;
         QList<PadsLibWrite> written;
         QString box;   // the box of each library that refuses, but for "nolib"
+        bool whole;    // a library of several part types refuses them as a whole: its box says so
     } const cases[] = {
         {"PADS refuses one part type", [&] { watch.refused = {QStringLiteral("A2")}; }, [&] { watch.refused.clear(); },
-         {W, W, N, W, N, W, W}, QStringLiteral("Error 5 PADS Logic refused the part type A2 in function 'SavePtypeToPadsLib'.")},
+         {W, W, N, W, N, W, W}, QStringLiteral("Error 5 PADS Logic refused the part type A2 in function 'SavePtypeToPadsLib'."),
+         false},
         {"beta's file is read-only", [&] { QFile::setPermissions(beta, QFileDevice::ReadOwner); },
          [&] { QFile::setPermissions(beta, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }, {W, N, W, W, N, N, W},
-         QStringLiteral("Error 70 Permission denied: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'.")},
+         QStringLiteral("Error 70 Permission denied: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'."), true},
         {"the disk is full when beta is written", [&] { watch.diskFull = QStringLiteral("beta"); },
          [&] { watch.diskFull.clear(); }, {W, N, W, W, N, N, W},
-         QStringLiteral("Error 70 The file cannot be written: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'.")},
+         QStringLiteral("Error 70 The file cannot be written: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'."),
+         true},
         {"PADS is closed after alpha", [&] { watch.goneFrom = 1; }, [&] { watch.goneFrom = -1; }, {W, N, W, N, N, N, W},
-         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'.")},
+         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'."), true},
         // The part types alpha took before PADS was closed are written, though their own imports fail.
         {"PADS is closed while alpha imports A3", [&] { watch.closedAt = QStringLiteral("A3"); },
          [&] { watch.closedAt.clear(); watch.goneFrom = -1; }, {W, N, W, N, N, N, N},
-         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'.")},
+         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'."), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,8 +328,12 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
                 if (refusing.contains(library))
                     continue;
                 refusing << library;
+                const bool several = std::count_if(list.cbegin(), list.cend(), [&](const auto& p) { return p.second == library; }) > 1;
                 texts << (library == QLatin1String("nolib")
                               ? QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry.")
+                          : c.whole && several
+                              ? c.box + QStringLiteral(" The PADS library '%1' refused its part types as a whole: the report "
+                                                       "names those it did not take.").arg(library)
                               : c.box);
             }
         }
@@ -333,9 +342,12 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         QStringList shownTexts;
         for (qsizetype b = shown; b < boxes.Count(); ++b)
             shownTexts << boxes.Shown()[b].text;
-        // The refusals found before any import come first.
-        texts.removeOne(QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
-        texts.prepend(QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+        // The refusals found before any import come first; a library's own box comes at its first
+        // refusal, which for a library of several part types may come after those of libraries
+        // the list names after it.
+        EXPECT_EQ(shownTexts.value(0), QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+        shownTexts.sort();
+        texts.sort();
         EXPECT_EQ(shownTexts, texts);
     }
 }
@@ -417,8 +429,9 @@ TEST_F(SavePtypesLibrariesTest, APartTypeStampedInTheSameSecondIsNotTakenForWrit
     EXPECT_EQ(written, (QList<PadsLibWrite>{PadsLibWrite::NotWritten, PadsLibWrite::NotWritten}));
     // One box for the library, not one a part type.
     EXPECT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().text,
-              QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Error 70 Permission denied: ") + file
+                                     + QStringLiteral(" in function 'SavePtypeToPadsLib'. The PADS library 'alpha' refused "
+                                                      "its part types as a whole: the report names those it did not take."));
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(Stamped(), QStringList());
 }

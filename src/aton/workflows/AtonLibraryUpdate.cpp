@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/PtypeExport.h"
 #include "library/formats/PtypeRecords.h"
 #include "pads/ListProbes.h"
@@ -382,6 +383,8 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
     if (!found.library.isNull())
         part.LibraryName = found.library.toString();
     part.PtypeName = ptypeName;
+    if (found.id != 0)
+        part.PtypeID = found.id;
     if (debug) {
         if (matching->size() <= *matchCount)
             matching->resize(*matchCount + 1);
@@ -425,6 +428,10 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
             if (!attrDiffers)
                 continue;
             differs = true;
+            // A value for the library column moves the part type: its library is that one now,
+            // where PADS is asked about it and its write-back goes.
+            if (mainKeys.at(c) == libraryKey)
+                part.LibraryName = a.Value;
             if (write) {
                 if (writes.oneAtATime) {
                     if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, writes.scope, failure))
@@ -646,8 +653,20 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     }
     if (!transaction)
         return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
+    // In a write-back the part types the chunk changed are marked with their values, until their
+    // write into PADS; so is the one of the record at which the run stopped when it wrote some of
+    // its values before the failure, which the commit keeps.
+    QList<qint64> changed;
+    for (qsizetype k = 0; k < done; ++k) {
+        const auto it = found.constFind(k);
+        if (it == found.cend() || it->id == 0)
+            continue;
+        const bool partly = stopped && k == done - 1 && (written.contains(it->id) || writes.wroteAtOnce);
+        if (parts.at(places.at(k)).Changed || partly)
+            changed << it->id;
+    }
     DbError sent;
-    if (!Send(writes, &sent) || !transaction->Commit(&sent)) {
+    if (!Send(writes, &sent) || !MarkWrittenBack(db, changed, &sent) || !transaction->Commit(&sent)) {
         transaction->Rollback();
         // A chunk's writes that failed are made again a record at a time. A lost connection or a
         // cancelled wait has been said, and nothing more is tried; a record's failure after its

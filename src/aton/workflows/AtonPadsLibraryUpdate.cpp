@@ -12,6 +12,8 @@
 #include "database/ColumnLists.h"
 #include "database/RowLists.h"
 #include "database/SqlHelpers.h"
+#include "database/Backend.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
 #include "pads/PadsSessions.h"
@@ -128,6 +130,24 @@ QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts)
     return {};
 }
 
+QString AtonMoveRefusal(const QList<AtonPartRec>& read, const QList<AtonPartRec>& compared)
+{
+    QSet<QString> asked;
+    for (qsizetype i = 0; i < compared.size() && i < read.size(); ++i) {
+        const QString& into = compared.at(i).LibraryName;
+        if (!compared.at(i).Changed || into == read.at(i).LibraryName || into.isEmpty() || asked.contains(into))
+            continue;
+        asked.insert(into);
+        QString held;
+        DbError err;
+        if (!LibraryHeldInOtherCase(adoConn(), LibraryKind::PartTypes, into, held, &err))
+            return QStringLiteral("Error %1 %2.").arg(err.number).arg(err.description);
+        if (!held.isEmpty())
+            return MoveInOtherCaseText(into, held);
+    }
+    return QString();
+}
+
 FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& source)
 {
     QStringList texts;
@@ -151,10 +171,16 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
 {
     if (imported)
         *imported = false;
-    // The changed part types of the libraries from `from` on: the comparison wrote them into the
-    // back end, and no library took them.
-    const auto leftOut = [&](qsizetype from) {
-        for (qsizetype l = from; notWritten && l < libraries.size(); ++l)
+    QStringList failures;
+    bool missing = false; // a library the application lacks, said in its box
+    const auto failed = [&]() {
+        failure = failures.join(u'\n');
+        return failures.isEmpty() && !missing;
+    };
+    // The changed part types of the library `at`, or of every library from `at` on: the comparison
+    // wrote them into the back end, and no library took them.
+    const auto leftOut = [&](qsizetype at, bool andAfter) {
+        for (qsizetype l = at; notWritten && l < libraries.size() && (andAfter || l == at); ++l)
             for (const AtonPartRec& part : parts)
                 if (part.Changed && part.LibraryName == libraries.at(l))
                     notWritten->append({part.PtypeName, part.LibraryName});
@@ -171,7 +197,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         app = logic.get();
     } else {
         if (!IsLayoutRunning() || !GetLayoutAppObject(layout)) {
-            leftOut(0);
+            leftOut(0, true);
             return true;
         }
         app = layout.get();
@@ -210,10 +236,11 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             DbError err;
             QList<std::optional<PtypeItemRec>> items;
             QList<qint64> rowIds;
+            // A back end that cannot be read writes no library more.
             if (!ReadChangedPartTypes(parts, chunk, items, rowIds, &err)) {
-                failure = FailureText(library, sourceFile, err.number, err.description);
-                leftOut(at);
-                return false;
+                failures << FailureText(library, sourceFile, err.number, err.description);
+                leftOut(at, true);
+                return failed();
             }
             for (qsizetype k = 0; k < chunk.size(); ++k) {
                 const AtonPartRec& part = parts.at(chunk.at(k));
@@ -226,9 +253,9 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
                     partLines = ExpPtypeFromQXToAscii(false, part.PtypeName, lib, QString(), true, moment, &err);
                 }
                 if (err.IsSet()) {
-                    failure = FailureText(library, sourceFile, err.number, err.description);
-                    leftOut(at);
-                    return false;
+                    failures << FailureText(library, sourceFile, err.number, err.description);
+                    leftOut(at, true);
+                    return failed();
                 }
                 if (partLines.isEmpty()) {
                     if (notExported)
@@ -250,37 +277,49 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
             continue;
         lines.append(QStringLiteral("*END*"));
         const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        // The temporary file serves every library: one that cannot be written writes none.
         if (!DeleteFileIfExists(temp) || !WriteAnsiText(temp, text)) {
-            failure = FailureText(library, sourceFile, 75, QStringLiteral("Path/File access error: ") + temp);
-            leftOut(at);
-            return false;
+            failures << FailureText(library, sourceFile, 75, QStringLiteral("Path/File access error: ") + temp);
+            leftOut(at, true);
+            return failed();
         }
         if (GetDebugMode())
             WriteAnsiText(UserDataFile(library + QStringLiteral(".p")), text);
-        // Records in no library have no PADS library to go to: the box names their part type.
+        // A library that does not take the part types keeps them in the back end only; the
+        // libraries after it are written all the same. Records in no library have no PADS library
+        // to go to: the box names their part type.
         const bool present = !library.isEmpty() && (forLogic ? IsLibInLogic(*app, library) : IsLibInLayout(*app, library));
         if (!present) {
             MsgBox((library.isEmpty() ? NoLibraryText(parts.at(places.first()).PtypeName)
                                       : AtonLibraryNotAvailableText(library, forLogic))
                        + QStringLiteral(" Please check and retry."),
                    MsgButtons::OK, QStringLiteral("Library missing from Logic path..."));
-            leftOut(at);
-            return false;
+            missing = true;
+            leftOut(at, false);
+            continue;
+        }
+        // PADS finds a library without case: one listed only under another spelling is not this one.
+        if (const QString otherCase = LibraryListedInOtherCase(*app, library); !otherCase.isEmpty()) {
+            failures << QStringLiteral("Library \"") + library + QStringLiteral("\" not updated with data from file \"")
+                            + sourceFile + QStringLiteral("\": ") + otherCase;
+            leftOut(at, false);
+            continue;
         }
         const auto collection = app->Libraries();
         const auto target = collection ? collection->Item(library) : nullptr;
         if (!target) {
-            failure = FailureText(library, sourceFile, PadsStatus::NotFound, QStringLiteral("Library not found"));
-            leftOut(at);
-            return false;
+            failures << FailureText(library, sourceFile, PadsStatus::NotFound, QStringLiteral("Library not found"));
+            leftOut(at, false);
+            continue;
         }
         const QDateTime fileBefore = PartTypeLibraryFileTime(*app, library);
         const PadsResult<QStringList> result = target->Import(temp, 1);
         if (!result.status.ok) {
-            // A refused import leaves the library as it was: the file stays for a look.
-            failure = FailureText(library, sourceFile, result.status.number, result.status.description);
-            leftOut(at);
-            return false;
+            // A refused import leaves the library as it was: the file stays for a look until the
+            // next library's replaces it.
+            failures << FailureText(library, sourceFile, result.status.number, result.status.description);
+            leftOut(at, false);
+            continue;
         }
         // The file's time as this import left it: a change saved in PADS while the stamps below wait
         // for another user's write is not taken for this one.
@@ -288,10 +327,11 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         if (imported)
             *imported = true;
         QFile::remove(temp);
-        // The library holds the back end's part types, their rows get the moment of their items, and
-        // when every one has it Library sync does not show the library as changed by this write. A
-        // row not stamped (its box says why) keeps the library's record: it shows as changed. Stamps
-        // the back end refused (its one box says so) end the write: no later library is sent to PADS.
+        // The library holds the back end's part types, their rows get the moment of their items
+        // (which drops their marks of the back end only), and when every one has it Library sync
+        // does not show the library as changed by this write. A row not stamped (its box says why)
+        // keeps the library's record: it shows as changed. Stamps the back end refused (its one box
+        // says so) end the write: no later library is sent to PADS.
         qsizetype after = 0;
         for (qsizetype l = at + 1; l < libraries.size(); ++l)
             for (const AtonPartRec& part : parts)
@@ -302,15 +342,15 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
         if (eachRowKnown && stamped.size() == written.size())
             FollowPartTypeLibraryWrite(library, fileBefore, fileAfter);
         if (refused) {
-            leftOut(at + 1);
-            failure = QStringLiteral("The PADS library \"") + library + QStringLiteral("\" took the part types of file \"") +
-                      sourceFile +
-                      QStringLiteral("\", but the back end refused their time stamps (Library sync shows it as changed); "
-                                     "the libraries after it were not written.");
-            return false;
+            leftOut(at + 1, true);
+            failures << QStringLiteral("The PADS library \"") + library + QStringLiteral("\" took the part types of file \"")
+                            + sourceFile
+                            + QStringLiteral("\", but the back end refused their time stamps (Library sync shows it as "
+                                             "changed); the libraries after it were not written.");
+            return failed();
         }
     }
-    return true;
+    return failed();
 }
 
 } // namespace korvane

@@ -22,6 +22,11 @@ inline const QString kAtonPtypeExportName = QStringLiteral("$$$QX_PtypeExport.p"
 // every part-type name, library name, attribute name and value of them, else the refusal naming the
 // first text that it cannot hold, its field (the attribute and part type) and the PADS library.
 QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts);
+// The refusal of a record that would move its part type into a library the back end holds under
+// another spelling (MoveInOtherCaseText), asked before the back end changes with the records as
+// read (`read`) and as a comparison without writing left them (`compared`, the same records in the
+// same order, each Changed one in the library it goes into); "" when none would.
+QString AtonMoveRefusal(const QList<AtonPartRec>& read, const QList<AtonPartRec>& compared);
 // The code page in which those texts go into the part-type files, for the back end's writes of the
 // same records (FileTextScope): the update of `source` is refused when it is not the back end's.
 FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& source);
@@ -31,15 +36,18 @@ FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& s
 // report say it.
 QString AtonLibraryNotAvailableText(const QString& library, bool forLogic);
 
-// True when every library was handled, or when neither PADS Logic nor PADS Layout runs (then
-// *imported is false and nothing is done). False with the "Library missing from Logic path..."
-// box for a library the application lacks (the failure text unchanged), or with `failure` set to
-// "Failed to update library "<L>" with data from file "<source>", error <n> <description>" when an
-// export or an import fails; the temporary file stays. Changed part types that the export does not
-// find are left out of the file and listed in *notExported. The changed records that no library
-// took (those of the library that failed and of the libraries after it, or all of them when no
-// PADS application runs: the comparison wrote them into the back end alone) are listed in
-// *notWritten (part type, library), in the order of the libraries and the records.
+// True when every library took its part types, or when neither PADS Logic nor PADS Layout runs
+// (then *imported is false and nothing is done). A library that does not take them leaves them in
+// the back end only (listed in *notWritten) and the libraries after it are written all the same;
+// the result is then false: with the "Library missing from Logic path..." box for a library the
+// application lacks, and a line in `failure` (one a library, joined by "\n") for one it lists only
+// under another spelling (LibraryListedInOtherCase), one it does not give, or an import it refused:
+// "Failed to update library "<L>" with data from file "<source>", error <n> <description>" (the
+// temporary file of a refused import stays until the next library's replaces it). A read of the
+// back end or a write of the temporary file that fails, and time stamps the back end refused,
+// write no library more: the records of the libraries from there on are listed. Changed part types
+// that the export does not find are left out of the file and listed in *notExported. *notWritten
+// holds (part type, library) in the order of the libraries and the records.
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
                                     QString& failure, const QString& sourceFile, bool* imported = nullptr,
                                     QStringList* notExported = nullptr,

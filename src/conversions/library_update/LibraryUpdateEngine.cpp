@@ -11,6 +11,7 @@
 #include "database/SchemaPrimitives.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QHash>
@@ -437,6 +438,12 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
         }
         if (transaction) {
             DbError err;
+            // Part types that go on into their PADS libraries are marked with their values: whatever
+            // ends the write-back after this commit leaves them marked until it writes them.
+            QList<qint64> changedIds;
+            for (qsizetype c = changedBefore; c < result.changed.size(); ++c)
+                changedIds << result.changed.at(c).id;
+            Check(MarkWrittenBack(db, changedIds, &err), err);
             if (runIndex)
                 Check(RunStatement(db, QStringLiteral("DROP INDEX ") + QuoteIdent(kRunIndex), {}, &err), err);
             Check(transaction->Commit(&err), err);

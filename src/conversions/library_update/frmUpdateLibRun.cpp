@@ -11,6 +11,7 @@
 #include "library/formats/BackEndOnly.h"
 #include "pads/PadsSessions.h"
 
+#include <optional>
 #include <utility>
 
 // Update Library from Excel's Run: the compare or update of the loaded rows, the write-back of the
@@ -94,6 +95,11 @@ void frmUpdateLib::cmdRun_Click()
             std::shared_ptr<ILogicApplication> now;
             return PadsLibraryWriteRefusal(GetLogicApp(now) ? now.get() : nullptr, ptypes);
         };
+    // "Update DB and PADS Library" is a write-back: its commit marks the part types it changed, until
+    // their write into PADS below drops the marks.
+    std::optional<WriteBack> writeBack;
+    if (bUpdate)
+        writeBack.emplace();
     const LibraryUpdateResult result = RunCompareUpdate(
         txbCurrentIndex, arrParts, bUpdate, txbIgnoredAttribute, &prg,
         [this](const QString& text) {
@@ -101,6 +107,7 @@ void frmUpdateLib::cmdRun_Click()
             emit changed();
         },
         padsTakesThem);
+    writeBack.reset();
     if (!result.refusal.isEmpty())
         MsgBox(result.refusal + QStringLiteral(" Nothing was written to the back end or the PADS libraries."),
                MsgButtons::OK, QStringLiteral("PADS library..."));
@@ -117,9 +124,10 @@ void frmUpdateLib::cmdRun_Click()
         Label7 = QStringLiteral("The compare stopped at an error: only the rows before it were compared.");
         prg.SetVisible(false);
     }
-    // The part types PADS refused after the commit: the report names them, beside the differences.
-    // The sheet's part types that an earlier run left in the back end only are written with them,
-    // so that the run again brings them into their libraries.
+    // The part types PADS refused after the commit, marked with their values: the report names
+    // those still marked, beside the differences. The sheet's part types that an earlier run left in
+    // the back end only are written with them, so that the run again brings them into their
+    // libraries.
     QList<std::pair<QString, QString>> backEndOnly;
     QString heldBefore;
     if (bUpdate) {
@@ -220,19 +228,15 @@ QString frmUpdateLib::HeldBeforeText(const QList<ChangedPtype>& held,
     for (const ChangedPtype& ptype : held)
         if (!backEndOnly.contains(std::pair<QString, QString>{ptype.name, ptype.library}))
             ++written;
-    if (written == 0)
-        return QString();
-    return written == 1 ? QStringLiteral("1 part type that an earlier update left in the back end only was written into "
-                                         "its PADS library.")
-                        : QStringLiteral("%1 part types that an earlier update left in the back end only were written "
-                                         "into their PADS libraries.")
-                              .arg(written);
+    return HeldBeforeWrittenText(written);
 }
 
 QList<std::pair<QString, QString>> frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
 {
     prg.SetMax(static_cast<int>(changed.size()));
     prg.SetVisible(true);
+    // A part type refused by the write itself (a library PADS lists only in another letter case,
+    // one held now only in the back end too) keeps its mark; the others are still written.
     QList<std::pair<QString, QString>> ptypes;
     ptypes.reserve(changed.size());
     for (const ChangedPtype& c : changed)
@@ -244,7 +248,7 @@ QList<std::pair<QString, QString>> frmUpdateLib::SaveChangedPtypesToPads(const Q
     if (GetLogicApp(logic))
         results = SavePtypesToPadsLib(ptypes, *logic, [this](qsizetype i) { prg.SetValue(int(i) + 1); });
     prg.SetValue(0);
-    return MarkPartTypesInBackEndOnly(ptypes, results);
+    return LeftInBackEndOnly(changed, results);
 }
 
 } // namespace korvane

@@ -2,13 +2,9 @@
 
 #include "database/Backend.h"
 #include "database/RowLists.h"
-#include "database/SqlDialect.h"
-#include "database/WriteLocks.h"
 
 #include <QHash>
 #include <QSqlQuery>
-
-#include <algorithm>
 
 namespace korvane {
 
@@ -18,7 +14,8 @@ namespace {
 constexpr qsizetype kNamedInLine = 20;
 
 // The marked rows with their part types, those of `library` alone when it is given. The marks are
-// few (what PADS refused), so a read of all of them is one short statement.
+// those of the write-backs under way and what PADS refused, so a read of all of them is one
+// statement that returns a row a mark.
 bool ReadMarks(const QString* library, QList<BackEndOnlyPartType>& marks, DbError* err)
 {
     marks.clear();
@@ -71,48 +68,28 @@ QString NamesInLine(const QStringList& names)
 
 } // namespace
 
-bool MarkBackEndOnly(const QList<std::pair<QString, QString>>& ptypes, DbError* err)
+namespace {
+
+// The write-backs running on this thread; the program writes the back end from one thread.
+thread_local int writeBacks = 0;
+
+} // namespace
+
+WriteBack::WriteBack() { ++writeBacks; }
+
+WriteBack::~WriteBack() { --writeBacks; }
+
+bool WriteBack::Running() { return writeBacks > 0; }
+
+bool MarkWrittenBack(const QSqlDatabase& db, const QList<qint64>& ids, DbError* err)
 {
-    if (ptypes.isEmpty())
+    if (!WriteBack::Running() || ids.isEmpty())
         return true;
-    const QSqlDatabase db = adoConn();
-    // The rows of the part types, as the back end compares names; a chunk of them per statement.
-    QVariantList pairs;
-    for (const auto& [name, library] : ptypes)
-        pairs << name << library;
-    QList<qint64> ids;
-    RowListStatement read(db);
-    read.SetForwardOnly(true);
-    if (!read.Prepare(QStringLiteral("WITH w (ptname, lib) AS (VALUES %1) SELECT Parttypes.QX_ID FROM w JOIN Parttypes ON ")
-                          + CaseBlindEquals(db, QStringLiteral("Parttypes.QX_PTypeName"), QStringLiteral("w.ptname"))
-                          + QStringLiteral(" AND ")
-                          + CaseBlindEquals(db, QStringLiteral("Parttypes.\"QX_LIBRARY NAME\""), QStringLiteral("w.lib")),
-                      QStringLiteral("(%2, %3)"), 2, std::min(ptypes.size(), kRowsPerStatement), err)
-        || !read.RunAll(pairs, {},
-                        [&](qsizetype, QSqlQuery& q) {
-                            while (q.next())
-                                ids << q.value(0).toLongLong();
-                            return true;
-                        },
-                        err))
-        return false;
-    if (ids.isEmpty())
-        return true;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    // Under the part types' locks, so that a load of their library meanwhile is waited for; a row
-    // replaced or deleted before it is not marked.
-    SqlTransaction tx(db, WriteScope::PartTypeEdits(ids));
-    if (!tx.IsActive()) {
-        SetDbError(err, tx.Error());
-        return false;
-    }
     return RunOverValues(db,
                          QStringLiteral("INSERT INTO QX_Parttypes_BackEndOnly (ID_Parttype) SELECT QX_ID FROM Parttypes "
                                         "WHERE QX_ID IN (%1) AND NOT EXISTS (SELECT 1 FROM QX_Parttypes_BackEndOnly b "
                                         "WHERE b.ID_Parttype = Parttypes.QX_ID)"),
-                         QVariantList(ids.cbegin(), ids.cend()), {}, {}, err)
-           && tx.Commit(err);
+                         QVariantList(ids.cbegin(), ids.cend()), {}, {}, err);
 }
 
 bool UnmarkBackEndOnly(const QSqlDatabase& db, const QList<qint64>& ids, DbError* err)

@@ -1,11 +1,14 @@
 #pragma once
 // Part types held in the back end only: a write-back took their new values into the back end, and
-// PADS then refused them, so that their PADS library still holds the values from before. Each keeps
-// a row in QX_Parttypes_BackEndOnly until a write-back writes it into its library (the stamp of the
-// written rows drops it), until the part type is deleted, or until a load of its library replaces
-// it with the user's word. Meanwhile Library sync shows its library as changed, and a load of the
-// library leaves it as the back end holds it unless the user said otherwise: a reload never takes
-// the values back silently, whether or not the row's time stamp equals the library item's.
+// PADS has not taken them, so that their PADS library may still hold the values from before. Each
+// keeps a row in QX_Parttypes_BackEndOnly, written in the transaction that commits its new values
+// (MarkWrittenBack), until a write-back writes it into its library (the stamp of the written row
+// drops it), until the part type is deleted, or until a load of its library replaces it with the
+// user's word. So whatever ends a write-back after its commit (PADS refusing the part types, a lost
+// connection, a crash) leaves them marked, never with new values and no mark. Meanwhile Library
+// sync shows its library as changed, and a load of the library leaves it as the back end holds it
+// unless the user said otherwise: a reload never takes the values back silently, whether or not
+// the row's time stamp equals the library item's.
 
 #include "database/SqlHelpers.h"
 #include "library/formats/PtypeRecords.h"
@@ -23,10 +26,24 @@ namespace korvane {
 // A part type held in the back end only: its row, name and library as the back end holds them.
 using BackEndOnlyPartType = PartTypeRow;
 
-// Marks the part types `ptypes` (name, library, as the back end compares them) as held in the back
-// end only, in one transaction under their locks, a statement per chunk of the list. A part type
-// renamed, moved or removed meanwhile is not marked. False with `err` when the back end refused.
-bool MarkBackEndOnly(const QList<std::pair<QString, QString>>& ptypes, DbError* err = nullptr);
+// A write-back: a command that commits new values of part types to the back end and then writes
+// those part types into their PADS libraries (Save PT to PADS, "Update DB and PADS Library" of the
+// library update from a sheet, the Aton update). While one lives on this thread, each transaction
+// of ours that commits new values of part types marks them in that same transaction
+// (MarkWrittenBack); outside one (a plain save, "Update DB") nothing is marked.
+class WriteBack {
+public:
+    WriteBack();
+    ~WriteBack();
+    WriteBack(const WriteBack&) = delete;
+    WriteBack& operator=(const WriteBack&) = delete;
+    static bool Running();
+};
+
+// In the transaction on `db` that commits new values of the rows `ids` (it holds their locks):
+// while a write-back runs, marks each as held in the back end only, a statement per thousand rows;
+// outside one it does nothing. A row gone or marked already is passed over.
+bool MarkWrittenBack(const QSqlDatabase& db, const QList<qint64>& ids, DbError* err = nullptr);
 
 // Drops the marks of the rows `ids`, on `db` in the caller's transaction (which holds their locks):
 // they were written into their PADS libraries.

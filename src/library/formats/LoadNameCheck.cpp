@@ -22,6 +22,13 @@ QString LibraryInOtherCaseText(const QString& loaded, const QString& held)
         .arg(loaded, held);
 }
 
+QString MoveInOtherCaseText(const QString& library, const QString& held)
+{
+    return QStringLiteral("The part type cannot go into the library '%1': the database holds the library '%2', whose "
+                          "name differs only in letter case.")
+        .arg(library, held);
+}
+
 bool LibraryHeldInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, QString& held,
                             DbError* err)
 {

@@ -40,6 +40,9 @@ bool LoadMayRunAgain(const QSqlDatabase& db);
 extern const DbRefusalCause kLibraryInOtherCase;
 // The line that refuses such a load of the library `loaded`, the back end holding `held`.
 QString LibraryInOtherCaseText(const QString& loaded, const QString& held);
+// The refusal of a move of a part type into the library `library`, the back end holding `held`: a
+// second spelling of one library would make its loads refused.
+QString MoveInOtherCaseText(const QString& library, const QString& held);
 // `held` the spelling of the library of `kind` the back end holds that equals `library` without
 // case and is spelt otherwise, empty for none; false with `err` when the lookup fails.
 bool LibraryHeldInOtherCase(const QSqlDatabase& db, LibraryKind kind, const QString& library, QString& held,

@@ -41,6 +41,63 @@ TEST_F(FileListTest, ALibraryFilePadsCannotWriteStopsTheUpdateBeforeTheBackEndCh
         << lines.join(u'|').toStdString();
 }
 
+// A record that moves its part type into another library (a value for the library column): PADS is
+// asked about, and the part type written into, the library it moves into, where the back end now
+// holds it; the library it came from is not written.
+TEST_F(FileListTest, APartTypeMovedIntoAnotherLibraryIsWrittenThere)
+{
+    Build();
+    StartLogicWithLibraryA();
+    const QString b = libs + QStringLiteral("/B.p");
+    QFile::copy(FixturePath(QStringLiteral("library/small.p")), b);
+    QFile::setPermissions(b, QFile::ReadOwner | QFile::WriteOwner);
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("logic"), QStringLiteral("B"), libs}, o, e), 0)
+        << err.toStdString();
+    ASSERT_TRUE(WriteAtonList(kAtonFieldsToUpdateKey, {QStringLiteral("Value"), QStringLiteral("QX_LIBRARY NAME")}));
+    // The received file: CONN3 (C-200/B) gets the value 10n and the library `into`.
+    const auto receive = [this](const QByteArray& into) {
+        QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray xml = source.readAll();
+        xml.replace("</library_export>", "  <item_attribute>\n    <item_code>C-200</item_code>\n    <item_ver>B</item_ver>\n"
+                                         "    <attribute_code>LIB</attribute_code>\n    <header_text>QX_LIBRARY NAME</header_text>\n"
+                                         "    <tech_value>" + into + "</tech_value>\n  </item_attribute>\n</library_export>");
+        QFile::remove(File(QStringLiteral("lib1.xml")));
+        ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    };
+    receive("B");
+    const QString libraryA = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    boxes.AnswerAll(MsgAnswer::No);
+    window->cmdUpdate_Click();
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'CONN3'")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("B"));
+    const QStringList lines = ReportLines(Reports().value(0));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Not exported")) || line.startsWith(QStringLiteral("In the back end only")))
+            << line.toStdString();
+    QFile written(QDir(libs).absoluteFilePath(QDir(libs).entryList({QStringLiteral("B.p*")}, QDir::Files, QDir::Name).last()));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(written.readAll()).contains(QStringLiteral("10n"))) << lines.join(u'|').toStdString();
+    EXPECT_EQ(LibraryA(), libraryA);
+
+    // Into "b" while the back end holds "B": refused before anything changes, as a second spelling
+    // of one library would make its loads refused.
+    receive("b");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The part type cannot go into the library 'b': the database holds the "
+                                               "library 'B', whose name differs only in letter case. Nothing was "
+                                               "changed."));
+    window->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'CONN3'")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("B"));
+}
+
 // A changed part type in no library is named as such, before the back end changes, not as a library
 // '' that PADS lacks.
 TEST_F(FileListTest, APartTypeInNoLibraryIsNamedBeforeTheBackEndChanges)

@@ -11,6 +11,7 @@
 #include "library/formats/BackEndOnly.h"
 #include "library/manage/LibCompare.h"
 #include "pads/PadsSessions.h"
+#include "support/BackEndOnlyMarks.h"
 #include "support/RoundTripCount.h"
 
 #include "database/WriteLocks.h"
@@ -81,9 +82,9 @@ protected:
         const QList<LibFileRec> both = GetLibsInBoth(ReadLibListFrDB(false), pads);
         return both.size() == 1 && both.first().PathOrStatus == QLatin1String("Changed");
     }
-    // The update of a sheet took new values for both part types into the back end; CONN2's row
-    // carries a time stamp an earlier refused run left (not its library item's). Their write into
-    // the library, which PADS refuses, marks them.
+    // The update of a sheet took new values for both part types into the back end, marked with
+    // them; CONN2's row carries a time stamp an earlier refused run left (not its library item's).
+    // Their write into the library, which PADS refuses, leaves them marked.
     void UpdateRefusedByPads()
     {
         ASSERT_TRUE(Exec(QStringLiteral(
@@ -98,6 +99,7 @@ protected:
         std::shared_ptr<ILogicApplication> logic;
         ASSERT_TRUE(GetLogicApp(logic));
         const QList<std::pair<QString, QString>> ptypes{{"74HC00", "common"}, {"CONN2", "common"}};
+        ASSERT_TRUE(test::MarkHeldInBackEndOnly(ptypes));
         const QList<PadsLibWrite> results = SavePtypesToPadsLib(ptypes, *logic);
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_EQ(results, QList<PadsLibWrite>({PadsLibWrite::NotWritten, PadsLibWrite::NotWritten}));
@@ -106,8 +108,7 @@ protected:
         const QList<test::ShownBox> shown = NewBoxes();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("Error 70 Permission denied"))) << shown.first().text.toStdString();
-        EXPECT_EQ(MarkPartTypesInBackEndOnly(ptypes, results), ptypes);
-        EXPECT_TRUE(NewBoxes().isEmpty());
+        EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
     }
     QStringList Update(MsgAnswer answer)
     {
@@ -176,12 +177,12 @@ TEST_F(BackEndOnlyLibSync, OneThePadsLibraryLacksStaysInItsLibraryWhenKept)
 {
     ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", QX_DECAL) "
                                           "VALUES ('NEW1', 'common', 'SO14')")));
+    ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"NEW1", "common"}}));
     QFile::setPermissions(LibFile("common", ".pt9"), QFileDevice::ReadOwner);
     std::shared_ptr<ILogicApplication> logic;
     ASSERT_TRUE(GetLogicApp(logic));
-    const QList<PadsLibWrite> results = SavePtypesToPadsLib({{"NEW1", "common"}}, *logic);
+    EXPECT_EQ(SavePtypesToPadsLib({{"NEW1", "common"}}, *logic), QList<PadsLibWrite>{PadsLibWrite::NotWritten});
     QFile::setPermissions(LibFile("common", ".pt9"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    MarkPartTypesInBackEndOnly({{"NEW1", "common"}}, results);
     ASSERT_EQ(Marked(), QStringList({"NEW1"}));
     Update(MsgAnswer::No);
     EXPECT_EQ(Text(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'NEW1'")),
@@ -232,7 +233,17 @@ TEST_F(BackEndOnlyLibSync, TenTimesThePartTypesAreMarkedReadAndClearedInTheSameR
         QList<std::pair<QString, QString>> ptypes;
         for (int i = 1; i <= sizes[s]; ++i)
             ptypes.append({QStringLiteral("BIG%1").arg(i), QStringLiteral("big")});
-        marked[s] = test::RoundTripsOf([&] { EXPECT_TRUE(MarkBackEndOnly(ptypes)); });
+        QList<qint64> rows;
+        QSqlQuery q(adoConn());
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'big'")));
+        while (q.next())
+            rows << q.value(0).toLongLong();
+        // As a write-back's commit marks them.
+        marked[s] = test::RoundTripsOf([&] {
+            SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(rows));
+            const WriteBack writeBack;
+            EXPECT_TRUE(MarkWrittenBack(adoConn(), rows) && tx.Commit());
+        });
         QList<qint64> ids;
         read[s] = test::RoundTripsOf([&] {
             for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesAmong(ptypes))

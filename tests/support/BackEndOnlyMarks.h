@@ -1,0 +1,38 @@
+#pragma once
+// Part types marked as held in the back end only as a write-back's commit marks them, for tests that
+// set the marks up without going through a write-back road (a test module using it links the
+// library formats).
+
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+#include <utility>
+
+namespace korvane::test {
+
+// Marks the rows of the part types `ptypes` (name, library, spelt as stored) in one transaction
+// under their locks, as the commit of their values in a write-back would; false when one is not
+// found or the back end refused.
+inline bool MarkHeldInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes)
+{
+    QList<qint64> ids;
+    for (const auto& [name, library] : ptypes) {
+        QSqlQuery q(adoConn());
+        if (!RunQuery(q, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND \"QX_LIBRARY NAME\" = :l"),
+                      {{QStringLiteral(":n"), name}, {QStringLiteral(":l"), library}})
+            || !q.next())
+            return false;
+        ids << q.value(0).toLongLong();
+    }
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(ids));
+    const WriteBack writeBack;
+    return tx.IsActive() && MarkWrittenBack(adoConn(), ids) && tx.Commit();
+}
+
+} // namespace korvane::test
