@@ -31,13 +31,17 @@ public:
 // about it says: it is made writable for its successor, and read-only again when none was written.
 bool WriteOverOldOutput(const QString& path, const std::function<bool()>& write)
 {
+    // The mode the old file had, put back whole. Qt's user flags say what the user running the
+    // program may do (root may write any file) and setting one sets the owner's bit: the owner's
+    // flags alone are the file's mode.
+    const QString local = ToLocalPath(path);
+    const QFileDevice::Permissions mode =
+        QFile::permissions(local) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     bool madeWritable = false;
     MakeFileWritable(path, &madeWritable);
     const bool written = write();
-    if (madeWritable && !written) {
-        const QString local = ToLocalPath(path);
-        QFile::setPermissions(local, QFile::permissions(local) & ~QFileDevice::Permissions(QFileDevice::WriteOwner));
-    }
+    if (madeWritable && !written)
+        QFile::setPermissions(local, mode);
     return written;
 }
 

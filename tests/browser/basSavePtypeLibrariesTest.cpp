@@ -283,23 +283,28 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         QList<PadsLibWrite> written;
         QString box;   // the box of each library that refuses, but for "nolib"
         bool whole;    // a library of several part types refuses them as a whole: its box says so
+        QStringList imports; // the library of each import: one that refuses them as a whole is not
+                             // tried again for each of its part types
     } const cases[] = {
         {"PADS refuses one part type", [&] { watch.refused = {QStringLiteral("A2")}; }, [&] { watch.refused.clear(); },
          {W, W, N, W, N, W, W}, QStringLiteral("Error 5 PADS Logic refused the part type A2 in function 'SavePtypeToPadsLib'."),
-         false},
+         false, {"alpha", "alpha", "alpha", "alpha", "beta", "gamma"}},
         {"beta's file is read-only", [&] { QFile::setPermissions(beta, QFileDevice::ReadOwner); },
          [&] { QFile::setPermissions(beta, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }, {W, N, W, W, N, N, W},
-         QStringLiteral("Error 70 Permission denied: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'."), true},
+         QStringLiteral("Error 70 Permission denied: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'."), true,
+         {"alpha", "beta", "beta", "gamma"}},
         {"the disk is full when beta is written", [&] { watch.diskFull = QStringLiteral("beta"); },
          [&] { watch.diskFull.clear(); }, {W, N, W, W, N, N, W},
          QStringLiteral("Error 70 The file cannot be written: ") + beta + QStringLiteral(" in function 'SavePtypeToPadsLib'."),
-         true},
+         true, {"alpha", "beta", "beta", "gamma"}},
         {"PADS is closed after alpha", [&] { watch.goneFrom = 1; }, [&] { watch.goneFrom = -1; }, {W, N, W, N, N, N, W},
-         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'."), true},
+         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'."), true,
+         {"alpha", "beta", "beta", "gamma"}},
         // The part types alpha took before PADS was closed are written, though their own imports fail.
         {"PADS is closed while alpha imports A3", [&] { watch.closedAt = QStringLiteral("A3"); },
          [&] { watch.closedAt.clear(); watch.goneFrom = -1; }, {W, N, W, N, N, N, N},
-         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'."), true},
+         QStringLiteral("Error 91 PADS Logic is not running in function 'SavePtypeToPadsLib'."), true,
+         {"alpha", "alpha", "beta", "beta", "gamma"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,6 +319,7 @@ TEST_F(SavePtypesLibrariesTest, AnImportThatFailsLeavesEachPartTypeItsOwnResult)
         const QList<PadsLibWrite> written = SavePtypesToPadsLib(list, *app);
         c.undo();
         EXPECT_EQ(written, c.written);
+        EXPECT_EQ(watch.calls, c.imports);
         QStringList stamped;
         QStringList texts;
         QStringList refusing;

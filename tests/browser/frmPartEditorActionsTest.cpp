@@ -124,6 +124,34 @@ TEST_F(PartEditorActions, SavePtToPadsWithoutLogicSavesNothing)
     EXPECT_EQ(Maker(), QStringLiteral("Acme"));
 }
 
+// Save PT to PADS with nothing to write says so and saves nothing: an editor that shows no part type
+// (a name without a row), and a part type in no library whose empty "Library" entry is in the boxes
+// (named as in no library, not as a library '---' PADS lacks).
+TEST_F(PartEditorActions, SavePtToPadsWithNoPartTypeOrNoLibrarySaysSoAndSavesNothing)
+{
+    StartLogic();
+    const QString file = dir.filePath(QStringLiteral("libs/LibA.pt9"));
+    const QByteArray before = ReadBytes(file);
+    editor->ShowAttrs(QStringLiteral("NOSUCH"), false, QString());
+    ASSERT_EQ(editor->lngPtypeID, 0);
+    editor->cmdSavetoPADS_Click();
+    ASSERT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("The Part Editor shows no part type: there is nothing to save to PADS."));
+
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = NULL WHERE QX_ID = 1")));
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    ASSERT_GT(RowOf(QStringLiteral("Library")), 0);
+    editor->lstAttrs_Click(RowOf(QStringLiteral("Library")));
+    EXPECT_EQ(editor->txbAttrVal, QString());
+    editor->cmdSavetoPADS_Click();
+    ASSERT_EQ(services.boxes.Shown().size(), 2);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("The part type 'R10K' is in no library, so it cannot be written to a "
+                                                         "PADS library. Nothing was saved."));
+    EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(`QX_LIBRARY NAME`, 'Null') FROM Parttypes WHERE QX_ID = 1")),
+              QStringLiteral("Null"));
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
 TEST_F(PartEditorActions, SavePtToPadsSavesTheEntryAndWritesTheLibrary)
 {
     StartLogic();

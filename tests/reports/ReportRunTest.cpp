@@ -473,10 +473,15 @@ TEST_F(ReportRunTest, AnOutputRefusedAfterTheQuestionLeavesTheOldFileAsItWas)
         QByteArray old;
         QString templateFile;  // the Excel template, "" for none
         QString refusal;
+        bool readOnly = false; // the old file is read-only, and stays so
     } cases[] = {
         {"code page", QStringLiteral("TXT"), textName, "the earlier list\r\n", QString(),
          QStringLiteral("cannot be written in code page windows-1252 to \"") + Path(textName) +
              QStringLiteral("\". Nothing was written.")},
+        {"code page, a read-only old file", QStringLiteral("TXT"), textName, "the earlier list\r\n", QString(),
+         QStringLiteral("cannot be written in code page windows-1252 to \"") + Path(textName) +
+             QStringLiteral("\". Nothing was written."),
+         true},
         {"template gone", QStringLiteral("XL"), bookName, "the earlier workbook", Path(QStringLiteral("gone.xlsx")),
          QStringLiteral("53 File not found: ") + Path(QStringLiteral("gone.xlsx"))},
         {"over its template", QStringLiteral("XL"), bookName, workbook, Path(bookName),
@@ -491,6 +496,11 @@ TEST_F(ReportRunTest, AnOutputRefusedAfterTheQuestionLeavesTheOldFileAsItWas)
         for (const bool autonaming : {true, false}) {
             SCOPED_TRACE(autonaming ? "autonamed" : "one file");
             test::WriteBytes(Path(c.file), c.old);
+            const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser
+                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+            if (c.readOnly)
+                ASSERT_TRUE(QFile::setPermissions(Path(c.file), readOnly));
+            const QFileDevice::Permissions mode = QFile::permissions(Path(c.file));
             ReportRunRequest request = Request(c.report);
             request.Autonaming = autonaming;
             request.OutputFile = c.file;
@@ -500,7 +510,9 @@ TEST_F(ReportRunTest, AnOutputRefusedAfterTheQuestionLeavesTheOldFileAsItWas)
             EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(c.file) + QStringLiteral(" (not written)"));
             EXPECT_EQ(boxes.Pending(), 0);
             EXPECT_EQ(test::ReadBytes(Path(c.file)), c.old);
+            EXPECT_EQ(QFile::permissions(Path(c.file)), mode) << "the old file keeps its mode";
             EXPECT_EQ(Files(), QStringList{c.file});
+            QFile::setPermissions(Path(c.file), mode | QFileDevice::WriteOwner);
         }
         QFile::remove(Path(c.file));
     }

@@ -6,6 +6,9 @@
 #include "aton/workflows/frmAtonFileList.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/BackEndOnly.h"
+#include "support/BackEndOnlyMarks.h"
+#include "support/TestFiles.h"
 
 #include <QSqlQuery>
 
@@ -96,6 +99,60 @@ TEST_F(FileListTest, APartTypeMovedIntoAnotherLibraryIsWrittenThere)
     EXPECT_EQ(boxes.Pending(), 0);
     ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'CONN3'")) && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("B"));
+}
+
+// A part type an earlier run left in the back end only (74HC00, moved into "B") is written again
+// with the file's changed ones: its library still refusing (a read-only file) leaves it marked and
+// named in the report and the closing box, and does not stop the write of "A" after it; "written
+// again" is said once the write has taken it, in the report and in the closing box.
+TEST_F(FileListTest, ALibraryThatStillRefusesKeepsItsPartTypesMarkedAndTheOthersAreWritten)
+{
+    Build();
+    StartLogicWithLibraryA();
+    QFile::copy(FixturePath(QStringLiteral("library/small.p")), libs + QStringLiteral("/B.p"));
+    QFile::setPermissions(libs + QStringLiteral("/B.p"), QFile::ReadOwner | QFile::WriteOwner);
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("logic"), QStringLiteral("B"), libs}, o, e), 0)
+        << err.toStdString();
+    const QString b = QDir(libs).absoluteFilePath(QDir(libs).entryList({QStringLiteral("B.pt*")}, QDir::Files).value(0));
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = 'B' WHERE QX_PTypeName = '74HC00'")));
+    ASSERT_TRUE(MarkHeldInBackEndOnly({{QStringLiteral("74HC00"), QStringLiteral("B")}}));
+    ReceiveLib1WithValueAdded("x");
+    const QByteArray before = ReadBytes(b);
+    QFile::setPermissions(b, QFileDevice::ReadOwner);
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    boxes.AnswerAll(MsgAnswer::No);
+    window->cmdUpdate_Click();
+    QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadBytes(b), before);
+    EXPECT_TRUE(LibraryA().contains(QStringLiteral("10n x"))) << "the library after the one refusing is written";
+    EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("A")).isEmpty());
+    EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("B")).value(0).name, QStringLiteral("74HC00"));
+    QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Failed to update library \"B\" with data from file")).size() == 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("In the back end only (not written to the PADS library \"B\"): 74HC00")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("written again")).isEmpty());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type '74HC00' (library 'B') holds its new values in the "
+                                                          "back end only")))
+        << boxes.Last().text.toStdString();
+
+    // B takes it now: written again, and said so after the write.
+    window->cmdUpdate_Click();
+    EXPECT_NE(ReadBytes(b), before);
+    EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("B")).isEmpty());
+    ASSERT_EQ(Reports().size(), 2);
+    lines = ReportLines(Reports().value(1));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Held in the back end only by an earlier update, written again: 74HC00")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("1 part type that an earlier update left in the back end only was "
+                                                          "written into its PADS library.")))
+        << boxes.Last().text.toStdString();
 }
 
 // A changed part type in no library is named as such, before the back end changes, not as a library

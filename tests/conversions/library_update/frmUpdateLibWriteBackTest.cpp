@@ -9,6 +9,7 @@
 #include "library/formats/BackEndOnly.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "library/manage/LibCompare.h"
+#include "support/BackEndOnlyMarks.h"
 
 namespace korvane {
 namespace {
@@ -170,6 +171,35 @@ TEST_F(UpdateLibFixture, TheReportNamesThePartTypesInTheBackEndOnly)
     EXPECT_EQ(test::ReadBytes(UpdateReportPath(0)),
               QByteArray("Parttype\tAttribute\tOld value\tNew value\r\nR10K\tValue\t10k\t47k\r\n\r\n"
                          "Not written to PADS (in the back end only)\tLibrary\r\nR10K\tcommon\r\n"));
+}
+
+// A part type an earlier run left in the back end only is written again by a run of its sheet, and
+// passes the same check in the write as a changed one: its library "COMMON", which PADS lists only
+// as "common", is not written (that is another library in PADS's eyes), the part type keeps its
+// mark, and the box says why.
+TEST_F(UpdateLibFixture, APartTypeWrittenAgainIsRefusedALibraryPadsListsInAnotherCase)
+{
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    const QString file = path(QStringLiteral("libs/common.pt9"));
+    const QByteArray before = test::ReadBytes(file);
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = 'COMMON' WHERE QX_ID = 1")));
+    ASSERT_TRUE(test::MarkHeldInBackEndOnly({{QStringLiteral("R10K"), QStringLiteral("COMMON")}}));
+    const QString stamp =
+        QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")).toString();
+    Loaded({{"PartNo", "Value"}, {"K1", "10k"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The PADS library 'COMMON' is listed in PADS Logic as 'common', whose name "
+                                               "differs only in letter case. Its part types were not written to it."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found.\r\n\r\nThe part type 'R10K' "
+                                               "(library 'COMMON') holds its new values in the back end only"));
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(test::ReadBytes(file), before);
+    EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("COMMON")),
+              QList<BackEndOnlyPartType>({{1, QStringLiteral("R10K"), QStringLiteral("COMMON")}}));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")).toString(),
+              stamp);
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// The PADS session of the machine with a step of the test's run before each import into a PADS
+// library: the moment a write-back has committed its values to the back end and not yet written
+// them into PADS. There a test cuts the run (ends the back end's session, looks at what a crash
+// would leave, has another member load the library) and lets the write go on. Puts itself into the
+// service bundle for its lifetime; PADS Logic alone is hooked (PADS Layout is the machine's).
+
+#include "pads/PadsSessionService.h"
+#include "pads/PadsLibraries.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace korvane::test {
+
+class PadsImportHook : public IPadsSession {
+public:
+    // `before` is told the library about to import each file.
+    explicit PadsImportHook(std::function<void(const QString& library)> before)
+        : m_before(std::move(before)), m_previous(SetPadsSession(this))
+    {
+    }
+    ~PadsImportHook() override { SetPadsSession(m_previous); }
+    PadsImportHook(const PadsImportHook&) = delete;
+    PadsImportHook& operator=(const PadsImportHook&) = delete;
+
+    std::shared_ptr<ILogicApplication> Logic() override
+    {
+        std::shared_ptr<ILogicApplication> logic = m_machine.Logic();
+        return logic ? std::make_shared<HookedLogic>(std::move(logic), m_before) : nullptr;
+    }
+    std::shared_ptr<ILayoutApplication> Layout() override { return m_machine.Layout(); }
+    bool StartLogic() override { return m_machine.StartLogic(); }
+    bool StartProgram(const QString& programFile) override { return m_machine.StartProgram(programFile); }
+    QStringList WindowTitles() override { return m_machine.WindowTitles(); }
+    QString Version() override { return m_machine.Version(); }
+
+private:
+    using Before = std::function<void(const QString&)>;
+
+    class HookedLibrary : public IPadsLibrary {
+    public:
+        HookedLibrary(std::shared_ptr<IPadsLibrary> library, const Before& before)
+            : m_library(std::move(library)), m_before(before)
+        {
+        }
+        QString Name() const override { return m_library->Name(); }
+        QString fullName() const override { return m_library->fullName(); }
+        std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind kind, const QString& filter) const override
+        {
+            return m_library->GetLibraryItems(kind, filter);
+        }
+        PadsStatus LastItemsStatus() const override { return m_library->LastItemsStatus(); }
+        PadsResult<QStringList> Import(const QString& path, int flag) override
+        {
+            if (m_before)
+                m_before(Name());
+            return m_library->Import(path, flag);
+        }
+
+    private:
+        std::shared_ptr<IPadsLibrary> m_library;
+        const Before& m_before;
+    };
+
+    class HookedLibraries : public IPadsLibraries {
+    public:
+        HookedLibraries(std::shared_ptr<IPadsLibraries> libraries, const Before& before)
+            : m_libraries(std::move(libraries)), m_before(before)
+        {
+        }
+        int Count() const override { return m_libraries->Count(); }
+        std::shared_ptr<IPadsLibrary> Item(int index) const override { return Hooked(m_libraries->Item(index)); }
+        std::shared_ptr<IPadsLibrary> Item(const QString& name) const override { return Hooked(m_libraries->Item(name)); }
+
+    private:
+        std::shared_ptr<IPadsLibrary> Hooked(std::shared_ptr<IPadsLibrary> library) const
+        {
+            return library ? std::make_shared<HookedLibrary>(std::move(library), m_before) : nullptr;
+        }
+        std::shared_ptr<IPadsLibraries> m_libraries;
+        const Before& m_before;
+    };
+
+    class HookedLogic : public ILogicApplication {
+    public:
+        HookedLogic(std::shared_ptr<ILogicApplication> app, const Before& before) : m_app(std::move(app)), m_before(before) {}
+        QString Name() const override { return m_app->Name(); }
+        QString Caption() const override { return m_app->Caption(); }
+        QString FullName() const override { return m_app->FullName(); }
+        QString Version() const override { return m_app->Version(); }
+        QString DefaultSystemPath() const override { return m_app->DefaultSystemPath(); }
+        QString DefaultFilePath() const override { return m_app->DefaultFilePath(); }
+        bool Visible() const override { return m_app->Visible(); }
+        void SetVisible(bool visible) override { m_app->SetVisible(visible); }
+        void BringToFront() override { m_app->BringToFront(); }
+        QString GetIniSetting(const QString& section, const QString& key, const QString& defaultValue) const override
+        {
+            return m_app->GetIniSetting(section, key, defaultValue);
+        }
+        std::shared_ptr<IPadsLibraries> Libraries() override
+        {
+            std::shared_ptr<IPadsLibraries> libraries = m_app->Libraries();
+            return libraries ? std::make_shared<HookedLibraries>(std::move(libraries), m_before) : nullptr;
+        }
+        PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
+        {
+            return m_app->ExportLibraryItems(path, items);
+        }
+        PadsStatus CreateLibrary(const QString& path, bool replace) override { return m_app->CreateLibrary(path, replace); }
+        PadsStatus RunMacro(const QString& path, const QString& macroName) override
+        {
+            return m_app->RunMacro(path, macroName);
+        }
+        PadsStatus OpenDocument(const QString& path) override { return m_app->OpenDocument(path); }
+        std::shared_ptr<ILogicDocument> ActiveDocument() override { return m_app->ActiveDocument(); }
+        void StartPlacement(const QString& partType) override { m_app->StartPlacement(partType); }
+        PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override
+        {
+            return m_app->DrawDecals(partType, schImage, pcbImage);
+        }
+        PadsStatus DrawPcbDecal(const QString& decal, QImage* pcbImage) override
+        {
+            return m_app->DrawPcbDecal(decal, pcbImage);
+        }
+
+    private:
+        std::shared_ptr<ILogicApplication> m_app;
+        const Before& m_before;
+    };
+
+    Before m_before;
+    MachinePadsSession m_machine;
+    IPadsSession* m_previous = nullptr;
+};
+
+} // namespace korvane::test

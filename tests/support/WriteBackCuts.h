@@ -1,0 +1,123 @@
+#pragma once
+// The cuts every write-back road is tried with between the commit of its values and their write
+// into PADS (at its first import into the library, PadsImportHook): the connection to the back end
+// lost there (a server's sessions ended and the server kept away until the road has ended), the
+// run stopped there (what the back end holds at that moment is what a crash or a killed program
+// leaves), and another member's Library sync load of the library there. Header only; a test module
+// using it links the library formats and library management.
+
+#include "common/Folders.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "library/formats/BackEndOnly.h"
+#include "library/manage/LibCompare.h"
+#include "library/manage/LibLoad.h"
+#include "pads/PadsRoot.h"
+#include "pads/PadsSessions.h"
+#include "support/CommandSteps.h"
+#include "support/PadsImportHook.h"
+#include "support/ServerOutage.h"
+#include "support/ServerPasses.h"
+
+#include <QDir>
+
+#include <functional>
+#include <optional>
+
+namespace korvane::test {
+
+enum class WriteBackCut { ConnectionLost, Stopped, LoadMeanwhile };
+
+struct WriteBackCutCase {
+    const char* name;
+    WriteBackCut cut;
+};
+
+inline const WriteBackCutCase kWriteBackCuts[] = {
+    {"the connection lost after the commit", WriteBackCut::ConnectionLost},
+    {"the run stopped before its PADS phase ends", WriteBackCut::Stopped},
+    {"a load of the library between the commit and the write", WriteBackCut::LoadMeanwhile},
+};
+
+// Whether the cut can be made on the current back end: a connection is lost on a server alone.
+inline bool CutOnThisBackEnd(const WriteBackCutCase& c)
+{
+    return c.cut != WriteBackCut::ConnectionLost || CurrentBackEndOnServer();
+}
+
+// The part types of `library` marked as held in the back end only, by name.
+inline QStringList MarkedIn(const QString& library)
+{
+    QStringList names;
+    for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesOf(library))
+        names << ptype.name;
+    return names;
+}
+
+// Whether Library sync lists `library` as changed: the part-type libraries the running PADS Logic
+// lists, of the run's library version, against the back end's records.
+inline bool ListedChanged(const QString& library)
+{
+    std::shared_ptr<ILogicApplication> logic;
+    QList<LibFileRec> pads;
+    const QString& word = CurrentRun().strLibExtension;
+    EXPECT_TRUE(GetLogicApp(logic)
+                && ReadLibListFrSession(*logic, QStringLiteral(".pt") + (word.isEmpty() ? LibExtensionForSession(word) : word),
+                                        pads));
+    for (const LibFileRec& both : GetLibsInBoth(ReadLibListFrDB(false), pads))
+        if (both.LibName.compare(library, Qt::CaseInsensitive) == 0)
+            return both.PathOrStatus == QLatin1String("Changed");
+    ADD_FAILURE() << "Library sync does not list " << library.toStdString();
+    return false;
+}
+
+// What a cut saw at the moment it was made.
+struct CutSeen {
+    bool reached = false;      // the road came to its write into the library
+    QStringList marked;        // the part types of the library marked then
+    bool listedChanged = false; // Library sync listed the library as changed then
+    QStringList loadReport;    // the report of the load made there
+};
+
+// Runs `road`, a write-back of part types of `library`, with the cut made at its first import into
+// that library; the load there answers its questions as the boxes are scripted. The server is back
+// and the command has ended when it returns.
+inline CutSeen RunWithCut(const WriteBackCutCase& c, const QString& library, const std::function<void()>& road)
+{
+    CutSeen seen;
+    std::optional<ServerOutage> outage;
+    {
+        const PadsImportHook hook([&](const QString& into) {
+            if (seen.reached || into.compare(library, Qt::CaseInsensitive) != 0)
+                return;
+            seen.reached = true;
+            seen.marked = MarkedIn(library);
+            seen.listedChanged = ListedChanged(library);
+            switch (c.cut) {
+            case WriteBackCut::ConnectionLost:
+                outage.emplace(Backend::strCurDBPath);
+                EXPECT_TRUE(outage->Begin());
+                break;
+            case WriteBackCut::Stopped:
+                break;
+            case WriteBackCut::LoadMeanwhile: {
+                // Another member's program, with a temporary folder of its own.
+                const QByteArray temp = qgetenv("TEMP");
+                const QString own = GetTempFolder() + QStringLiteral("/other-member");
+                QDir().mkpath(own);
+                qputenv("TEMP", own.toLocal8Bit());
+                bool duplicates = false;
+                EXPECT_TRUE(LoadSelectedPtypeLibs({library}, seen.loadReport, true, duplicates));
+                qputenv("TEMP", temp);
+                break;
+            }
+            }
+        });
+        road();
+    }
+    outage.reset();
+    EndTheCommand();
+    return seen;
+}
+
+} // namespace korvane::test
