@@ -13,6 +13,7 @@
 #include "pads/sim/SimLibraryStore.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/PadsAppDelegate.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/SimSessionFixture.h"
@@ -101,36 +102,16 @@ private:
     ImportWatch& m_watch;
 };
 
-class WatchedApp : public IPadsApplication {
+class WatchedApp : public test::PadsAppDelegate<> {
 public:
-    WatchedApp(std::shared_ptr<IPadsApplication> app, ImportWatch& watch) : m_app(std::move(app)), m_watch(watch) {}
-    QString Name() const override { return m_app->Name(); }
-    QString Caption() const override { return m_app->Caption(); }
-    QString FullName() const override { return m_app->FullName(); }
-    QString Version() const override { return m_app->Version(); }
-    QString DefaultSystemPath() const override { return m_app->DefaultSystemPath(); }
-    QString DefaultFilePath() const override { return m_app->DefaultFilePath(); }
-    bool Visible() const override { return m_app->Visible(); }
-    void SetVisible(bool visible) override { m_app->SetVisible(visible); }
-    void BringToFront() override { m_app->BringToFront(); }
-    QString GetIniSetting(const QString& section, const QString& key, const QString& defaultValue) const override
-    {
-        return m_app->GetIniSetting(section, key, defaultValue);
-    }
+    WatchedApp(std::shared_ptr<IPadsApplication> app, ImportWatch& watch) : PadsAppDelegate(std::move(app)), m_watch(watch) {}
     std::shared_ptr<IPadsLibraries> Libraries() override
     {
-        const std::shared_ptr<IPadsLibraries> libraries = m_app->Libraries();
+        const std::shared_ptr<IPadsLibraries> libraries = App()->Libraries();
         return libraries ? std::make_shared<WatchedLibraries>(libraries, m_watch) : nullptr;
     }
-    PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
-    {
-        return m_app->ExportLibraryItems(path, items);
-    }
-    PadsStatus CreateLibrary(const QString& path, bool replace) override { return m_app->CreateLibrary(path, replace); }
-    PadsStatus RunMacro(const QString& path, const QString& macroName) override { return m_app->RunMacro(path, macroName); }
 
 private:
-    std::shared_ptr<IPadsApplication> m_app;
     ImportWatch& m_watch;
 };
 

@@ -5,8 +5,9 @@
 // would leave, has another member load the library) and lets the write go on. Puts itself into the
 // service bundle for its lifetime; PADS Logic alone is hooked (PADS Layout is the machine's).
 
-#include "pads/PadsSessionService.h"
 #include "pads/PadsLibraries.h"
+#include "pads/PadsSessionService.h"
+#include "support/PadsAppDelegate.h"
 
 #include <functional>
 #include <memory>
@@ -83,50 +84,19 @@ private:
         const Before& m_before;
     };
 
-    class HookedLogic : public ILogicApplication {
+    class HookedLogic : public LogicAppDelegate {
     public:
-        HookedLogic(std::shared_ptr<ILogicApplication> app, const Before& before) : m_app(std::move(app)), m_before(before) {}
-        QString Name() const override { return m_app->Name(); }
-        QString Caption() const override { return m_app->Caption(); }
-        QString FullName() const override { return m_app->FullName(); }
-        QString Version() const override { return m_app->Version(); }
-        QString DefaultSystemPath() const override { return m_app->DefaultSystemPath(); }
-        QString DefaultFilePath() const override { return m_app->DefaultFilePath(); }
-        bool Visible() const override { return m_app->Visible(); }
-        void SetVisible(bool visible) override { m_app->SetVisible(visible); }
-        void BringToFront() override { m_app->BringToFront(); }
-        QString GetIniSetting(const QString& section, const QString& key, const QString& defaultValue) const override
+        HookedLogic(std::shared_ptr<ILogicApplication> app, const Before& before)
+            : LogicAppDelegate(std::move(app)), m_before(before)
         {
-            return m_app->GetIniSetting(section, key, defaultValue);
         }
         std::shared_ptr<IPadsLibraries> Libraries() override
         {
-            std::shared_ptr<IPadsLibraries> libraries = m_app->Libraries();
+            std::shared_ptr<IPadsLibraries> libraries = App()->Libraries();
             return libraries ? std::make_shared<HookedLibraries>(std::move(libraries), m_before) : nullptr;
-        }
-        PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
-        {
-            return m_app->ExportLibraryItems(path, items);
-        }
-        PadsStatus CreateLibrary(const QString& path, bool replace) override { return m_app->CreateLibrary(path, replace); }
-        PadsStatus RunMacro(const QString& path, const QString& macroName) override
-        {
-            return m_app->RunMacro(path, macroName);
-        }
-        PadsStatus OpenDocument(const QString& path) override { return m_app->OpenDocument(path); }
-        std::shared_ptr<ILogicDocument> ActiveDocument() override { return m_app->ActiveDocument(); }
-        void StartPlacement(const QString& partType) override { m_app->StartPlacement(partType); }
-        PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override
-        {
-            return m_app->DrawDecals(partType, schImage, pcbImage);
-        }
-        PadsStatus DrawPcbDecal(const QString& decal, QImage* pcbImage) override
-        {
-            return m_app->DrawPcbDecal(decal, pcbImage);
         }
 
     private:
-        std::shared_ptr<ILogicApplication> m_app;
         const Before& m_before;
     };
 
