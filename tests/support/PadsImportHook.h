@@ -19,7 +19,7 @@ class PadsImportHook : public IPadsSession {
 public:
     // `before` is told the library about to import each file.
     explicit PadsImportHook(std::function<void(const QString& library)> before)
-        : m_before(std::move(before)), m_previous(SetPadsSession(this))
+        : m_before(std::make_shared<Before>(std::move(before))), m_previous(SetPadsSession(this))
     {
     }
     ~PadsImportHook() override { SetPadsSession(m_previous); }
@@ -39,10 +39,12 @@ public:
 
 private:
     using Before = std::function<void(const QString&)>;
+    // Shared with the wrappers handed out, which a command may keep beyond the hook.
+    using SharedBefore = std::shared_ptr<const Before>;
 
     class HookedLibrary : public IPadsLibrary {
     public:
-        HookedLibrary(std::shared_ptr<IPadsLibrary> library, const Before& before)
+        HookedLibrary(std::shared_ptr<IPadsLibrary> library, const SharedBefore& before)
             : m_library(std::move(library)), m_before(before)
         {
         }
@@ -55,19 +57,19 @@ private:
         PadsStatus LastItemsStatus() const override { return m_library->LastItemsStatus(); }
         PadsResult<QStringList> Import(const QString& path, int flag) override
         {
-            if (m_before)
-                m_before(Name());
+            if (*m_before)
+                (*m_before)(Name());
             return m_library->Import(path, flag);
         }
 
     private:
         std::shared_ptr<IPadsLibrary> m_library;
-        const Before& m_before;
+        SharedBefore m_before;
     };
 
     class HookedLibraries : public IPadsLibraries {
     public:
-        HookedLibraries(std::shared_ptr<IPadsLibraries> libraries, const Before& before)
+        HookedLibraries(std::shared_ptr<IPadsLibraries> libraries, const SharedBefore& before)
             : m_libraries(std::move(libraries)), m_before(before)
         {
         }
@@ -81,12 +83,12 @@ private:
             return library ? std::make_shared<HookedLibrary>(std::move(library), m_before) : nullptr;
         }
         std::shared_ptr<IPadsLibraries> m_libraries;
-        const Before& m_before;
+        SharedBefore m_before;
     };
 
     class HookedLogic : public LogicAppDelegate {
     public:
-        HookedLogic(std::shared_ptr<ILogicApplication> app, const Before& before)
+        HookedLogic(std::shared_ptr<ILogicApplication> app, const SharedBefore& before)
             : LogicAppDelegate(std::move(app)), m_before(before)
         {
         }
@@ -97,10 +99,10 @@ private:
         }
 
     private:
-        const Before& m_before;
+        SharedBefore m_before;
     };
 
-    Before m_before;
+    SharedBefore m_before;
     MachinePadsSession m_machine;
     IPadsSession* m_previous = nullptr;
 };
