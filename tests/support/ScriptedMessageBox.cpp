@@ -14,6 +14,12 @@ ScriptedMessageBox& ScriptedMessageBox::Expect(MsgAnswer answer, const QString& 
     return *this;
 }
 
+ScriptedMessageBox& ScriptedMessageBox::ExpectDefault(const QString& textContains)
+{
+    m_script.append({MsgAnswer::OK, textContains, true});
+    return *this;
+}
+
 ScriptedMessageBox& ScriptedMessageBox::AnswerAll(MsgAnswer answer)
 {
     m_answerAll = true;
@@ -43,7 +49,7 @@ MsgAnswer ScriptedMessageBox::Show(const QString& text, const QString& title, Ms
             EXPECT_TRUE(text.contains(step.textContains))
                 << "box text \"" << text.toStdString() << "\" lacks \"" << step.textContains.toStdString() << "\"";
         }
-        return step.answer;
+        return step.byDefault ? DefaultAnswer(buttons) : step.answer;
     }
     if (m_answerAll)
         return m_allAnswer;

@@ -27,6 +27,9 @@ public:
     // The next box is answered with `answer`. When `textContains` is given, the box's text must
     // contain it, or the test fails.
     ScriptedMessageBox& Expect(MsgAnswer answer, const QString& textContains = QString());
+    // The next box is answered as Enter answers it: with its default button (DefaultAnswer of the
+    // buttons it shows). `textContains` as for Expect.
+    ScriptedMessageBox& ExpectDefault(const QString& textContains = QString());
     // Every box from now on is answered with `answer` and recorded, none fails the test.
     ScriptedMessageBox& AnswerAll(MsgAnswer answer);
 
@@ -44,6 +47,7 @@ private:
     struct Step {
         MsgAnswer answer;
         QString textContains;
+        bool byDefault = false;
     };
     QList<Step> m_script;
     QList<ShownBox> m_shown;

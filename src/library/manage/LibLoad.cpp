@@ -108,22 +108,24 @@ void ShowDbError(const DbError& err, const QString& function)
     MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function)));
 }
 
-// The user's word on the part types of the library held in the back end only, before anything of
-// the library is exported or written: the rows the load may replace with the library's values
-// (none: every one is kept as the back end holds it). Unread: they could not be read (said in a
-// box).
-enum class UserWord { Given, Cancelled, Unread };
-UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
+// The part types of the library held in the back end only, read before a question about them
+// (in no transaction). Unread: a box has said why.
+bool ReadHeldInBackEndOnly(const QString& name, const QString& function, QList<BackEndOnlyPartType>& held)
 {
-    replace.clear();
     DbError err;
-    const QList<BackEndOnlyPartType> held = BackEndOnlyPartTypesOf(name, &err);
-    if (err.IsSet()) {
-        ShowDbError(err, QStringLiteral("LoadSelectedPtypeLibs"));
-        return UserWord::Unread;
-    }
-    if (held.isEmpty())
-        return UserWord::Given;
+    held = BackEndOnlyPartTypesOf(name, &err);
+    if (!err.IsSet())
+        return true;
+    ShowDbError(err, function);
+    return false;
+}
+
+// The question about a library's part types held in the back end only, naming the first of them,
+// followed by the command's way on (`choices`), titled "Back end only...", with No (Enter) the
+// default: No keeps their values.
+MsgAnswer AskAboutHeldInBackEndOnly(const QString& name, const QList<BackEndOnlyPartType>& held,
+                                    const QString& choices)
+{
     constexpr qsizetype kNamed = 20;
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("The library '%1' holds %2 part types whose new values are in the back end only: PADS "
@@ -134,10 +136,27 @@ UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
         text += crlf + held[n].name;
     if (held.size() > kNamed)
         text += crlf + QStringLiteral("... and %1 more.").arg(held.size() - kNamed);
-    text += crlf + crlf
-            + QStringLiteral("Click Yes to replace them with the library's values, No to keep them as the back end holds "
-                             "them (the library's other part types are updated), or Cancel to stop.");
-    const MsgAnswer answer = MsgBox(text, MsgButtons::YesNoCancel, QStringLiteral("Back end only..."));
+    text += crlf + crlf + choices;
+    return MsgBox(text, MsgButtons::YesNoCancelDefaultNo, QStringLiteral("Back end only..."));
+}
+
+// The user's word on the part types of the library held in the back end only, before anything of
+// the library is exported or written: the rows the load may replace with the library's values
+// (none: every one is kept as the back end holds it). Unread: they could not be read (said in a
+// box).
+enum class UserWord { Given, Cancelled, Unread };
+UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
+{
+    replace.clear();
+    QList<BackEndOnlyPartType> held;
+    if (!ReadHeldInBackEndOnly(name, QStringLiteral("LoadSelectedPtypeLibs"), held))
+        return UserWord::Unread;
+    if (held.isEmpty())
+        return UserWord::Given;
+    const MsgAnswer answer = AskAboutHeldInBackEndOnly(
+        name, held,
+        QStringLiteral("Click Yes to replace them with the library's values, No to keep them as the back end holds "
+                       "them (the library's other part types are updated), or Cancel to stop."));
     if (answer == MsgAnswer::Cancel)
         return UserWord::Cancelled;
     if (answer == MsgAnswer::Yes)

@@ -112,6 +112,16 @@ protected:
     QStringList Update(MsgAnswer answer)
     {
         boxes.Expect(answer, QStringLiteral("in the back end only"));
+        return Load();
+    }
+    // The same, the question answered with Enter.
+    QStringList UpdateByEnter()
+    {
+        boxes.ExpectDefault(QStringLiteral("in the back end only"));
+        return Load();
+    }
+    static QStringList Load()
+    {
         QStringList report;
         bool duplicates = false;
         LoadSelectedPtypeLibs({"common"}, report, true, duplicates);
@@ -130,23 +140,27 @@ TEST_F(BackEndOnlyLibSync, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItR
     EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
     EXPECT_TRUE(ShownChanged()) << "the library shows as changed until they are written";
 
-    // No: both kept as the back end holds them, the one whose time stamp equals its item's and the
-    // one whose does not; both still marked, and the library still shows as changed.
-    const QStringList kept = Update(MsgAnswer::No);
-    const QList<test::ShownBox> asked = NewBoxes();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first().title, QStringLiteral("Back end only..."));
-    EXPECT_EQ(asked.first().buttons, MsgButtons::YesNoCancel);
-    EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("The library 'common' holds 2 part types whose new values "
-                                                             "are in the back end only")))
-        << asked.first().text.toStdString();
-    EXPECT_EQ(Held(), updated);
-    EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
-    EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, in the back "
-                                             "end only (not written to the PADS library; Library sync shows the library as "
-                                             "changed until they are written): 74HC00, CONN2")))
-        << kept.join(u'\n').toStdString();
-    EXPECT_TRUE(ShownChanged());
+    // No, and Enter (the question's default): both kept as the back end holds them, the one whose
+    // time stamp equals its item's and the one whose does not; both still marked, and the library
+    // still shows as changed.
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "No");
+        const QStringList kept = enter ? UpdateByEnter() : Update(MsgAnswer::No);
+        const QList<test::ShownBox> asked = NewBoxes();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().title, QStringLiteral("Back end only..."));
+        EXPECT_EQ(asked.first().buttons, MsgButtons::YesNoCancelDefaultNo);
+        EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("The library 'common' holds 2 part types whose new "
+                                                                 "values are in the back end only")))
+            << asked.first().text.toStdString();
+        EXPECT_EQ(Held(), updated);
+        EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
+        EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, in the "
+                                                 "back end only (not written to the PADS library; Library sync shows the "
+                                                 "library as changed until they are written): 74HC00, CONN2")))
+            << kept.join(u'\n').toStdString();
+        EXPECT_TRUE(ShownChanged());
+    }
 
     // Cancel: the library is not loaded at all.
     const QVariant keptStamp = Stamp("common", 0);
