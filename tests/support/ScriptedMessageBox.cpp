@@ -8,9 +8,10 @@ ScriptedMessageBox::ScriptedMessageBox() { m_previous = SetMessageBoxService(thi
 
 ScriptedMessageBox::~ScriptedMessageBox() { SetMessageBoxService(m_previous); }
 
-ScriptedMessageBox& ScriptedMessageBox::Expect(MsgAnswer answer, const QString& textContains)
+ScriptedMessageBox& ScriptedMessageBox::Expect(MsgAnswer answer, const QString& textContains,
+                                               std::function<void()> meanwhile)
 {
-    m_script.append({answer, textContains});
+    m_script.append({answer, textContains, false, std::move(meanwhile)});
     return *this;
 }
 
@@ -49,6 +50,8 @@ MsgAnswer ScriptedMessageBox::Show(const QString& text, const QString& title, Ms
             EXPECT_TRUE(text.contains(step.textContains))
                 << "box text \"" << text.toStdString() << "\" lacks \"" << step.textContains.toStdString() << "\"";
         }
+        if (step.meanwhile)
+            step.meanwhile();
         return step.byDefault ? DefaultAnswer(buttons) : step.answer;
     }
     if (m_answerAll)

@@ -121,8 +121,8 @@ bool ReadHeldInBackEndOnly(const QString& name, const QString& function, QList<B
 }
 
 // The question about a library's part types held in the back end only, naming the first of them,
-// followed by the command's way on (`choices`), titled "Back end only...", with No (Enter) the
-// default: No keeps their values.
+// followed by the command's way on (`choices`). The load and the unload ask it alike, titled
+// "Back end only...", with No (Enter) the default: No keeps their values.
 MsgAnswer AskAboutHeldInBackEndOnly(const QString& name, const QList<BackEndOnlyPartType>& held,
                                     const QString& choices)
 {
@@ -434,14 +434,70 @@ bool LibraryHeldInDb(const QString& name, int kind)
     return q.exec() && q.next();
 }
 
-bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress)
+bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word)
 {
-    DbError err;
-    if (!DeleteLibraryRows(name, QStringLiteral("Parttypes"), 0, progress, parts, &err)) {
-        ShowDbError(err, QStringLiteral("cmdUnload"));
-        return false;
+    word = UnloadWord();
+    for (const QString& name : names) {
+        QList<BackEndOnlyPartType> held;
+        if (!ReadHeldInBackEndOnly(name, QStringLiteral("cmdUnload"), held)) {
+            word.kept << name;
+            continue;
+        }
+        if (held.isEmpty()) {
+            word.unload << name;
+            continue;
+        }
+        const MsgAnswer answer = AskAboutHeldInBackEndOnly(
+            name, held,
+            QStringLiteral("Click Yes to unload the library with them (their new values are then lost), No to keep the "
+                           "library whole in the back end (the other libraries selected are unloaded), or Cancel to "
+                           "unload nothing."));
+        if (answer == MsgAnswer::Cancel) {
+            word = UnloadWord();
+            return false;
+        }
+        if (answer != MsgAnswer::Yes) {
+            word.kept << name;
+            continue;
+        }
+        word.unload << name;
+        QSet<qint64>& drop = word.drop[name];
+        for (const BackEndOnlyPartType& ptype : held)
+            drop.insert(ptype.id);
     }
     return true;
+}
+
+bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress,
+                        const QSet<qint64>& dropBackEndOnly)
+{
+    DbError err;
+    BackEndOnlyLoad marks;
+    {
+        // The marks are read again under the library's lock: one set since the question (another
+        // member's write-back that PADS refused) is not dropped unasked, and none can be set while
+        // the rows go.
+        SqlTransaction tx(adoConn(), WriteScope::LibraryChange(LibraryKind::PartTypes, name));
+        if (!tx.IsActive())
+            err = tx.Error();
+        else if (ReadBackEndOnlyLoad(name, dropBackEndOnly, marks, &err) && marks.keep.isEmpty()
+                 && DeleteLibraryRows(name, QStringLiteral("Parttypes"), 0, progress, parts, &err) && tx.Commit(&err))
+            return true;
+    }
+    // The transaction has ended: the box may wait for its answer.
+    if (!err.IsSet() && !marks.keep.isEmpty()) {
+        MsgBox(QStringLiteral("The library '%1' was not unloaded: %2 part types of it hold new values in the back end only "
+                              "that the unload was not told it may drop (marked since its question, by a write-back "
+                              "that PADS refused): %3.\r\nNothing of the library was removed. Unload asks about them "
+                              "again.")
+                   .arg(name)
+                   .arg(marks.keptNames.size())
+                   .arg(marks.keptNames.join(QStringLiteral(", "))),
+               MsgButtons::OK, QStringLiteral("Back end only..."));
+        return false;
+    }
+    ShowDbError(err, QStringLiteral("cmdUnload"));
+    return false;
 }
 
 bool UnloadDecals(const QString& name, int /*kind*/)
@@ -481,11 +537,12 @@ bool UnloadDecals(const QString& name, int /*kind*/)
     return false;
 }
 
-bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress)
+bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress,
+                   const QSet<qint64>& dropBackEndOnly)
 {
     if (LibraryHeldInDb(name, kind)) {
-        const bool unloaded =
-            kind == kLibKindPartTypes ? UnloadPtypeLibrary(name, parts, progress) : UnloadDecals(name, kind);
+        const bool unloaded = kind == kLibKindPartTypes ? UnloadPtypeLibrary(name, parts, progress, dropBackEndOnly)
+                                                        : UnloadDecals(name, kind);
         if (!unloaded)
             return false;
     }
