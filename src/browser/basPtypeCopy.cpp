@@ -6,6 +6,7 @@
 #include "database/SchemaPrimitives.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/BackEndOnly.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -80,7 +81,22 @@ QStringList ExistingAttrSideTables()
 
 } // namespace
 
-bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err)
+const DbRefusalCause kBackEndOnlyNotAsked{"a part type held in the back end only, not asked about"};
+
+QString BackEndOnlyDeleteText(const QString& name)
+{
+    return QStringLiteral("The part type '%1' was not deleted: its new values were marked as held in the back end only "
+                          "(a write-back that PADS refused) after the question, so they are nowhere else. Nothing was "
+                          "deleted; Delete asks about them again.")
+        .arg(name);
+}
+
+bool IsPtypeHeldInBackEndOnly(qint64 qxId, DbError* err)
+{
+    return !BackEndOnlyPartTypesAmong(QList<qint64>{qxId}, err).isEmpty();
+}
+
+bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err, bool backEndOnlyAsked)
 {
     report.clear();
     libName.clear();
@@ -99,6 +115,17 @@ bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* 
         return false;
     }
     libName = lib.isNull() ? QString() : lib.toString();
+    if (found && !backEndOnlyAsked) {
+        const QList<BackEndOnlyPartType> marked = BackEndOnlyPartTypesAmong(QList<qint64>{qxId}, &stepErr);
+        if (stepErr.IsSet()) {
+            SetDbError(err, stepErr);
+            return false;
+        }
+        if (!marked.isEmpty()) {
+            SetDbError(err, DbError::Refused(BackEndOnlyDeleteText(marked.first().name), kBackEndOnlyNotAsked));
+            return false;
+        }
+    }
     if (found && !RunStatement(adoConn(), QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}},
                                &stepErr)) {
         SetDbError(err, stepErr);

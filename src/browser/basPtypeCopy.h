@@ -16,7 +16,19 @@ namespace korvane {
 // `report` one line per table ("Deleting data from Parttypes table successful" + CR LF, ...).
 // A key without a row deletes nothing and still reports the six lines. On failure the report
 // holds the lines of the steps done and the error, and nothing is deleted.
-bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err = nullptr);
+// A part type held in the back end only (library/formats/BackEndOnly.h: its new values are nowhere
+// else) goes only when the caller's question said so (`backEndOnlyAsked`): its mark is read in the
+// delete's transaction, under the part type's lock, and one marked without that (after the question,
+// by another member's write-back that PADS refused) is refused with BackEndOnlyDeleteText, cause
+// kBackEndOnlyNotAsked, nothing deleted.
+bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err = nullptr,
+                       bool backEndOnlyAsked = false);
+extern const DbRefusalCause kBackEndOnlyNotAsked;
+// Whether the part type `qxId` is held in the back end only, read before the question of a delete.
+// False with `err` when the marks could not be read.
+bool IsPtypeHeldInBackEndOnly(qint64 qxId, DbError* err = nullptr);
+// "The part type '<name>' was not deleted: ..." of that refusal.
+QString BackEndOnlyDeleteText(const QString& name);
 
 // Adds a copy of the part type `sourceId` named `newName`: every Parttypes column but the key and
 // the name copied as it is (library, time stamp, numeric value included), and every side-table row

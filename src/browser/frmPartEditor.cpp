@@ -654,17 +654,32 @@ void frmPartEditor::DeletePartType()
     if (lngPtypeID == 0)
         return;
     const QString name = ShownPartType();
-    if (MsgBox(QStringLiteral("Deleting parttype ") + kQuote + name + kQuote + QStringLiteral(".") + kCrLf +
-                   QStringLiteral("Please note that the Parttype is not removed from PADS library.") + kCrLf +
-                   QStringLiteral("Are you sure?"),
-               MsgButtons::YesNo, QStringLiteral("Delete parttype?")) != MsgAnswer::Yes)
+    // A part type whose new values are held in the back end only loses them with its row: the
+    // question says so, and Enter keeps it.
+    DbError err;
+    const bool heldInBackEndOnly = IsPtypeHeldInBackEndOnly(lngPtypeID, &err);
+    if (err.IsSet()) {
+        if (!err.alreadySaid)
+            MsgBox(DbErrorText(err));
+        return;
+    }
+    QString question = QStringLiteral("Deleting parttype ") + kQuote + name + kQuote + QStringLiteral(".") + kCrLf +
+                       QStringLiteral("Please note that the Parttype is not removed from PADS library.") + kCrLf;
+    if (heldInBackEndOnly)
+        question += QStringLiteral("Its new values are held in the back end only: PADS did not take them, and its PADS "
+                                   "library holds its values from before. Deleting it loses them.") +
+                    kCrLf;
+    if (MsgBox(question + QStringLiteral("Are you sure?"),
+               heldInBackEndOnly ? MsgButtons::YesNoDefaultNo : MsgButtons::YesNo,
+               QStringLiteral("Delete parttype?")) != MsgAnswer::Yes)
         return;
     QString library;
     QString report;
-    DbError err;
-    if (!DeletePtypeFromDB(lngPtypeID, library, report, &err)) {
+    if (!DeletePtypeFromDB(lngPtypeID, library, report, &err, heldInBackEndOnly)) {
         // A wait the user cancelled deleted nothing and has been said.
-        if (!err.alreadySaid)
+        if (err.Refuses(kBackEndOnlyNotAsked))
+            MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not deleted"));  // marked since the question
+        else if (!err.alreadySaid)
             MsgBox(report.isEmpty() ? DbErrorText(err) : report);
         return;
     }

@@ -21,7 +21,8 @@ MsgAnswer DefaultAnswer(MsgButtons buttons)
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel:
     case MsgButtons::SaveDiscardCancel: return MsgAnswer::Yes;
-    case MsgButtons::YesNoDefaultNo: return MsgAnswer::No;
+    case MsgButtons::YesNoDefaultNo:
+    case MsgButtons::YesNoCancelDefaultNo: return MsgAnswer::No;
     }
     return MsgAnswer::OK;
 }

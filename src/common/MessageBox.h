@@ -10,10 +10,12 @@
 
 namespace korvane {
 
-// The first button is the default one (Enter), but in YesNoDefaultNo: Yes and No, No the default,
-// for a question whose Yes changes what cannot be taken back by a reflex.
+// The first button is the default one (Enter), but in YesNoDefaultNo (Yes and No) and
+// YesNoCancelDefaultNo (Yes, No and Cancel) No is the default, for a question whose Yes changes
+// what cannot be taken back by a reflex (data held nowhere else replaced or dropped) and whose No
+// keeps it.
 // SaveDiscardCancel answers Yes for Save and No for Discard.
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo, SaveDiscardCancel };
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo, YesNoCancelDefaultNo, SaveDiscardCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgAnswer { OK, Cancel, Yes, No };
 

@@ -79,13 +79,15 @@ TEST_F(ServerPartEditorLoss, EachWriteSaysTheLossInTheOneBoxAndNothingMore)
              editor->cmdDelete_Click();
          },
          ""},
+        // The delete reads whether the part type is held in the back end only before its question
+        // (the question says so): the loss is met there, and no question is asked.
         {"Delete of the part type",
          [this] {
              editor->intCurItem = 1;
              editor->txbAttrNm = QStringLiteral("Parttype");
              editor->cmdDelete_Click();
          },
-         "Are you sure?"},
+         ""},
         {"Copy as New", [this] { editor->cmdCopyAsNew_Click(); }, ""},
     };
     const QStringList before = Stored();

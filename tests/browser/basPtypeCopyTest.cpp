@@ -7,6 +7,7 @@
 #include "support/RefusingTrigger.h"
 #include "support/RoundTripCount.h"
 
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PtypeExport.h"
 #include "support/Paths.h"
@@ -72,6 +73,28 @@ TEST_F(PtypeCopy, DeleteOfAKeyWithoutARowReportsAndDeletesNothing)
     EXPECT_TRUE(DeletePtypeFromDB(99, lib, report));
     EXPECT_EQ(report.count(QStringLiteral("successful\r\n")), 6);
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A part type held in the back end only goes only when the caller's question said so: one marked
+// without it (after the question) is refused under its lock, every row and the mark kept; with it,
+// the part type goes with its mark.
+TEST_F(PtypeCopy, DeleteOfAPartTypeHeldInTheBackEndOnlyNeedsTheQuestionsWord)
+{
+    ASSERT_TRUE(MarkBackEndOnly({{"R10K", "LibB"}}));
+    ASSERT_TRUE(IsPtypeHeldInBackEndOnly(2));
+    EXPECT_FALSE(IsPtypeHeldInBackEndOnly(1));
+    const QStringList before = Snapshot();
+    QString lib, report;
+    DbError err;
+    EXPECT_FALSE(DeletePtypeFromDB(2, lib, report, &err));
+    EXPECT_TRUE(err.Refuses(kBackEndOnlyNotAsked));
+    EXPECT_EQ(err.description, BackEndOnlyDeleteText(QStringLiteral("R10K")));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype = 2")), 1);
+
+    ASSERT_TRUE(DeletePtypeFromDB(2, lib, report, &err, true));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_ID = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_BackEndOnly")), 0);
 }
 
 TEST_F(PtypeCopy, CopyCarriesEveryColumnAndEverySideRowInOrder)

@@ -9,6 +9,7 @@
 #include "support/ScriptedWaitNotice.h"
 
 #include "browser/basPartEditorData.h"
+#include "library/formats/BackEndOnly.h"
 
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
@@ -478,6 +479,45 @@ TEST_F(PartEditor, DeleteTheWholePartTypeAsksAndActsOnTheShownOne)
     editor->txbAttrVal = QStringLiteral("Ghost");
     editor->cmdSave_Click();
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeValue = 'Ghost'")), 0);
+}
+
+// A part type whose new values are held in the back end only loses them with its row: the question
+// says so, and Enter keeps it; Yes deletes it with its mark. One marked after the question (another
+// member's write-back that PADS refused meanwhile) is not deleted, and a box says why.
+TEST_F(PartEditor, DeleteOfAPartTypeHeldInTheBackEndOnlySaysSoAndKeepsItOnEnter)
+{
+    const auto marks = [this] { return Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_BackEndOnly")); };
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->intCurItem = 1;
+    editor->txbAttrNm = QStringLiteral("Parttype");
+    services.boxes.Expect(MsgAnswer::Yes, QStringLiteral("Deleting parttype \"R10K\"."),
+                          [] { EXPECT_TRUE(MarkBackEndOnly({{"R10K", "LibA"}})); });
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("was not deleted"));
+    editor->cmdDelete_Click();
+    EXPECT_EQ(services.boxes.Pending(), 0);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Not deleted"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), 2);
+    EXPECT_EQ(marks(), 1);
+    EXPECT_EQ(editor->lngPtypeID, 1);
+
+    const QString question = QStringLiteral(
+        "Deleting parttype \"R10K\".\r\nPlease note that the Parttype is not removed from PADS library.\r\nIts new "
+        "values are held in the back end only: PADS did not take them, and its PADS library holds its values from "
+        "before. Deleting it loses them.\r\nAre you sure?");
+    services.boxes.ExpectDefault(question);
+    editor->txbAttrNm = QStringLiteral("Parttype");
+    editor->cmdDelete_Click();
+    EXPECT_EQ(services.boxes.Last().text, question);
+    EXPECT_EQ(services.boxes.Last().buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), 2);
+    EXPECT_EQ(marks(), 1);
+
+    services.boxes.Expect(MsgAnswer::Yes, question);
+    editor->txbAttrNm = QStringLiteral("Parttype");
+    editor->cmdDelete_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT group_concat(QX_ID) FROM Parttypes")), QStringLiteral("2"));
+    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(editor->lngPtypeID, 0);
 }
 
 TEST_F(PartEditor, CopyAsNewShowsTheCopy)

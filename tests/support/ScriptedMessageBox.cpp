@@ -8,9 +8,16 @@ ScriptedMessageBox::ScriptedMessageBox() { m_previous = SetMessageBoxService(thi
 
 ScriptedMessageBox::~ScriptedMessageBox() { SetMessageBoxService(m_previous); }
 
-ScriptedMessageBox& ScriptedMessageBox::Expect(MsgAnswer answer, const QString& textContains)
+ScriptedMessageBox& ScriptedMessageBox::Expect(MsgAnswer answer, const QString& textContains,
+                                               std::function<void()> meanwhile)
 {
-    m_script.append({answer, textContains});
+    m_script.append({answer, textContains, false, std::move(meanwhile)});
+    return *this;
+}
+
+ScriptedMessageBox& ScriptedMessageBox::ExpectDefault(const QString& textContains)
+{
+    m_script.append({MsgAnswer::OK, textContains, true});
     return *this;
 }
 
@@ -43,7 +50,9 @@ MsgAnswer ScriptedMessageBox::Show(const QString& text, const QString& title, Ms
             EXPECT_TRUE(text.contains(step.textContains))
                 << "box text \"" << text.toStdString() << "\" lacks \"" << step.textContains.toStdString() << "\"";
         }
-        return step.answer;
+        if (step.meanwhile)
+            step.meanwhile();
+        return step.byDefault ? DefaultAnswer(buttons) : step.answer;
     }
     if (m_answerAll)
         return m_allAnswer;

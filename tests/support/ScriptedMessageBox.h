@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace korvane::test {
 
 struct ShownBox {
@@ -25,8 +27,13 @@ public:
     ScriptedMessageBox& operator=(const ScriptedMessageBox&) = delete;
 
     // The next box is answered with `answer`. When `textContains` is given, the box's text must
-    // contain it, or the test fails.
-    ScriptedMessageBox& Expect(MsgAnswer answer, const QString& textContains = QString());
+    // contain it, or the test fails. `meanwhile`, when given, runs before the answer: what another
+    // user or program does while the user reads the box.
+    ScriptedMessageBox& Expect(MsgAnswer answer, const QString& textContains = QString(),
+                               std::function<void()> meanwhile = {});
+    // The next box is answered as Enter answers it: with its default button (DefaultAnswer of the
+    // buttons it shows). `textContains` as for Expect.
+    ScriptedMessageBox& ExpectDefault(const QString& textContains = QString());
     // Every box from now on is answered with `answer` and recorded, none fails the test.
     ScriptedMessageBox& AnswerAll(MsgAnswer answer);
 
@@ -44,6 +51,8 @@ private:
     struct Step {
         MsgAnswer answer;
         QString textContains;
+        bool byDefault = false;
+        std::function<void()> meanwhile;
     };
     QList<Step> m_script;
     QList<ShownBox> m_shown;

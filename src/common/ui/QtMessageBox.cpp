@@ -29,7 +29,8 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
     case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo:
     case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
-    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::YesNoCancelDefaultNo: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
@@ -70,6 +71,7 @@ int EscapeAnswer(MsgButtons buttons)
     case MsgButtons::YesNoDefaultNo: return QMessageBox::No;
     case MsgButtons::OKCancel:
     case MsgButtons::YesNoCancel:
+    case MsgButtons::YesNoCancelDefaultNo:
     case MsgButtons::SaveDiscardCancel: return QMessageBox::Cancel;
     }
     return QMessageBox::Cancel;

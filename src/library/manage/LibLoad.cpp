@@ -108,22 +108,24 @@ void ShowDbError(const DbError& err, const QString& function)
     MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function)));
 }
 
-// The user's word on the part types of the library held in the back end only, before anything of
-// the library is exported or written: the rows the load may replace with the library's values
-// (none: every one is kept as the back end holds it). Unread: they could not be read (said in a
-// box).
-enum class UserWord { Given, Cancelled, Unread };
-UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
+// The part types of the library held in the back end only, read before a question about them
+// (in no transaction). Unread: a box has said why.
+bool ReadHeldInBackEndOnly(const QString& name, const QString& function, QList<BackEndOnlyPartType>& held)
 {
-    replace.clear();
     DbError err;
-    const QList<BackEndOnlyPartType> held = BackEndOnlyPartTypesOf(name, &err);
-    if (err.IsSet()) {
-        ShowDbError(err, QStringLiteral("LoadSelectedPtypeLibs"));
-        return UserWord::Unread;
-    }
-    if (held.isEmpty())
-        return UserWord::Given;
+    held = BackEndOnlyPartTypesOf(name, &err);
+    if (!err.IsSet())
+        return true;
+    ShowDbError(err, function);
+    return false;
+}
+
+// The question about a library's part types held in the back end only, naming the first of them,
+// followed by the command's way on (`choices`). The load and the unload ask it alike, titled
+// "Back end only...", with No (Enter) the default: No keeps their values.
+MsgAnswer AskAboutHeldInBackEndOnly(const QString& name, const QList<BackEndOnlyPartType>& held,
+                                    const QString& choices)
+{
     constexpr qsizetype kNamed = 20;
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("The library '%1' holds %2 part types whose new values are in the back end only: PADS "
@@ -134,10 +136,27 @@ UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
         text += crlf + held[n].name;
     if (held.size() > kNamed)
         text += crlf + QStringLiteral("... and %1 more.").arg(held.size() - kNamed);
-    text += crlf + crlf
-            + QStringLiteral("Click Yes to replace them with the library's values, No to keep them as the back end holds "
-                             "them (the library's other part types are updated), or Cancel to stop.");
-    const MsgAnswer answer = MsgBox(text, MsgButtons::YesNoCancel, QStringLiteral("Back end only..."));
+    text += crlf + crlf + choices;
+    return MsgBox(text, MsgButtons::YesNoCancelDefaultNo, QStringLiteral("Back end only..."));
+}
+
+// The user's word on the part types of the library held in the back end only, before anything of
+// the library is exported or written: the rows the load may replace with the library's values
+// (none: every one is kept as the back end holds it). Unread: they could not be read (said in a
+// box).
+enum class UserWord { Given, Cancelled, Unread };
+UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
+{
+    replace.clear();
+    QList<BackEndOnlyPartType> held;
+    if (!ReadHeldInBackEndOnly(name, QStringLiteral("LoadSelectedPtypeLibs"), held))
+        return UserWord::Unread;
+    if (held.isEmpty())
+        return UserWord::Given;
+    const MsgAnswer answer = AskAboutHeldInBackEndOnly(
+        name, held,
+        QStringLiteral("Click Yes to replace them with the library's values, No to keep them as the back end holds "
+                       "them (the library's other part types are updated), or Cancel to stop."));
     if (answer == MsgAnswer::Cancel)
         return UserWord::Cancelled;
     if (answer == MsgAnswer::Yes)
@@ -415,14 +434,70 @@ bool LibraryHeldInDb(const QString& name, int kind)
     return q.exec() && q.next();
 }
 
-bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress)
+bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word)
 {
-    DbError err;
-    if (!DeleteLibraryRows(name, QStringLiteral("Parttypes"), 0, progress, parts, &err)) {
-        ShowDbError(err, QStringLiteral("cmdUnload"));
-        return false;
+    word = UnloadWord();
+    for (const QString& name : names) {
+        QList<BackEndOnlyPartType> held;
+        if (!ReadHeldInBackEndOnly(name, QStringLiteral("cmdUnload"), held)) {
+            word.kept << name;
+            continue;
+        }
+        if (held.isEmpty()) {
+            word.unload << name;
+            continue;
+        }
+        const MsgAnswer answer = AskAboutHeldInBackEndOnly(
+            name, held,
+            QStringLiteral("Click Yes to unload the library with them (their new values are then lost), No to keep the "
+                           "library whole in the back end (the other libraries selected are unloaded), or Cancel to "
+                           "unload nothing."));
+        if (answer == MsgAnswer::Cancel) {
+            word = UnloadWord();
+            return false;
+        }
+        if (answer != MsgAnswer::Yes) {
+            word.kept << name;
+            continue;
+        }
+        word.unload << name;
+        QSet<qint64>& drop = word.drop[name];
+        for (const BackEndOnlyPartType& ptype : held)
+            drop.insert(ptype.id);
     }
     return true;
+}
+
+bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress,
+                        const QSet<qint64>& dropBackEndOnly)
+{
+    DbError err;
+    BackEndOnlyLoad marks;
+    {
+        // The marks are read again under the library's lock: one set since the question (another
+        // member's write-back that PADS refused) is not dropped unasked, and none can be set while
+        // the rows go.
+        SqlTransaction tx(adoConn(), WriteScope::LibraryChange(LibraryKind::PartTypes, name));
+        if (!tx.IsActive())
+            err = tx.Error();
+        else if (ReadBackEndOnlyLoad(name, dropBackEndOnly, marks, &err) && marks.keep.isEmpty()
+                 && DeleteLibraryRows(name, QStringLiteral("Parttypes"), 0, progress, parts, &err) && tx.Commit(&err))
+            return true;
+    }
+    // The transaction has ended: the box may wait for its answer.
+    if (!err.IsSet() && !marks.keep.isEmpty()) {
+        MsgBox(QStringLiteral("The library '%1' was not unloaded: %2 part types of it hold new values in the back end only "
+                              "that the unload was not told it may drop (marked since its question, by a write-back "
+                              "that PADS refused): %3.\r\nNothing of the library was removed. Unload asks about them "
+                              "again.")
+                   .arg(name)
+                   .arg(marks.keptNames.size())
+                   .arg(marks.keptNames.join(QStringLiteral(", "))),
+               MsgButtons::OK, QStringLiteral("Back end only..."));
+        return false;
+    }
+    ShowDbError(err, QStringLiteral("cmdUnload"));
+    return false;
 }
 
 bool UnloadDecals(const QString& name, int /*kind*/)
@@ -462,11 +537,12 @@ bool UnloadDecals(const QString& name, int /*kind*/)
     return false;
 }
 
-bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress)
+bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress,
+                   const QSet<qint64>& dropBackEndOnly)
 {
     if (LibraryHeldInDb(name, kind)) {
-        const bool unloaded =
-            kind == kLibKindPartTypes ? UnloadPtypeLibrary(name, parts, progress) : UnloadDecals(name, kind);
+        const bool unloaded = kind == kLibKindPartTypes ? UnloadPtypeLibrary(name, parts, progress, dropBackEndOnly)
+                                                        : UnloadDecals(name, kind);
         if (!unloaded)
             return false;
     }

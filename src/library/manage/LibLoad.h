@@ -6,6 +6,8 @@
 // library), so a failed export or import never makes a library look in step. No box here opens
 // while a write transaction is open.
 #include "database/PartTableServices.h"
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,10 +58,31 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
 // The back end holds part types (kind 0) or Decals rows (kind 1) of the library.
 bool LibraryHeldInDb(const QString& name, int kind);
 
+// What the user said, before anything was removed, about the part types held in the back end only
+// (library/formats/BackEndOnly.h) of the part-type libraries an unload is to remove.
+struct UnloadWord {
+    QStringList unload;                // the libraries to unload, in the order given
+    QStringList kept;                  // those the user kept whole (No, Enter), or whose marks could not be read
+    QHash<QString, QSet<qint64>> drop; // by library: the rows held in the back end only he let go with it (Yes)
+};
+// Asks once about each library of `names` that holds such part types, in the order given, before
+// any transaction: "The library '<L>' holds <n> part types whose new values are in the back end
+// only: ..." with their first 20 names, as the load asks, and "Click Yes to unload the library with
+// them (...), No to keep the library whole in the back end (...), or Cancel to unload nothing."
+// (YesNoCancelDefaultNo, "Back end only..."). Yes lets the unload drop the rows named; No and
+// Enter keep that library whole while the other libraries go on; Cancel: false, and nothing is to
+// be unloaded (a user who cancels a question of a command expects the command not to have run).
+// A library whose marks could not be read is kept (its box said why).
+bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word);
+
 // Removes a part-type library: its Parttypes rows with their child and side-table rows (one
 // transaction), then its kind-0 QX_Libraries row. Shows "Error <n> <text> in function
-// 'cmdUnload'." after the transaction has ended when it fails.
-bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress);
+// 'cmdUnload'." after the transaction has ended when it fails. The library's part types held in
+// the back end only are read again in that transaction, under the library's lock: one that
+// `dropBackEndOnly` does not name (marked after the question, or by a caller that did not ask)
+// keeps the library whole, and a box titled "Back end only..." says so after the transaction.
+bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress,
+                        const QSet<qint64>& dropBackEndOnly = {});
 
 // Removes a decal library's Decals rows and their QX_PCB_Decals_Attributes rows in one
 // transaction; its QX_PCB_Decals rows stay. A failure rolls back and then shows
@@ -67,9 +90,11 @@ bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgres
 bool UnloadDecals(const QString& name, int kind);
 
 // Unloads the library of the kind (0 part types, 1 decals) when the back end holds any of it, and
-// removes its time stamp of that kind only when nothing of it is left: after a failed unload the
-// stamp stays with the rows it belongs to.
-bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress);
+// removes its time stamp of that kind only when nothing of it is left: after a failed unload (or
+// one refused for part types held in the back end only) the stamp stays with the rows it belongs
+// to. `dropBackEndOnly` as for UnloadPtypeLibrary.
+bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress,
+                   const QSet<qint64>& dropBackEndOnly = {});
 
 // "LibDir" of the "powerlogic.ini" in the folder of the Logic program (no trailing separator), ""
 // when the key is absent. A file that gives no lines shows "Could not find ini file, will use

@@ -373,15 +373,22 @@ void frmLibLoad::cmdUpdateN_Click()
 void frmLibLoad::cmdUnload_Click()
 {
     prgbar.SetValue(0);
-    const QStringList names = selQXLibsV + selOnlyInKRVV;
+    QStringList names = selQXLibsV + selOnlyInKRVV;
     const int kind = optDecal ? kLibKindDecals : kLibKindPartTypes;
-    if (!names.isEmpty()) {
-        for (const QString& name : names) {
-            lblStatus = QStringLiteral("Removing ") + name + QStringLiteral("...");
-            emit changed();
-            UnloadLibrary(name, kind, m_parts, &prgbar);
-            lblStatus.clear();
-        }
+    // Part types held in the back end only exist nowhere else: the user is asked about each
+    // library holding any before anything is removed. No keeps that library whole and the others
+    // go; Cancel unloads none, as a cancelled command leaves everything as it was.
+    UnloadWord word;
+    if (kind == kLibKindPartTypes && !names.isEmpty()) {
+        if (!AskBeforeUnloadingBackEndOnly(names, word))
+            return;
+        names = word.unload;
+    }
+    for (const QString& name : std::as_const(names)) {
+        lblStatus = QStringLiteral("Removing ") + name + QStringLiteral("...");
+        emit changed();
+        UnloadLibrary(name, kind, m_parts, &prgbar, word.drop.value(name));
+        lblStatus.clear();
     }
     updX(optDecal, optLogic, true);
     RefreshAfter(QStringLiteral("cmdUnload"));

@@ -11,8 +11,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -86,6 +88,9 @@ TEST(QtMessageBox, ALongTextsWindowAnswersWithTheButtonClicked)
         {MsgButtons::YesNo, QDialogButtonBox::NoButton, MsgAnswer::No},
         {MsgButtons::YesNoCancel, QDialogButtonBox::No, MsgAnswer::No},
         {MsgButtons::OKCancel, QDialogButtonBox::NoButton, MsgAnswer::Cancel},
+        {MsgButtons::YesNoCancelDefaultNo, QDialogButtonBox::Yes, MsgAnswer::Yes},
+        {MsgButtons::YesNoCancelDefaultNo, QDialogButtonBox::No, MsgAnswer::No},
+        {MsgButtons::YesNoCancelDefaultNo, QDialogButtonBox::NoButton, MsgAnswer::Cancel},
         {MsgButtons::SaveDiscardCancel, QDialogButtonBox::Save, MsgAnswer::Yes},
         {MsgButtons::SaveDiscardCancel, QDialogButtonBox::Discard, MsgAnswer::No},
         {MsgButtons::SaveDiscardCancel, QDialogButtonBox::NoButton, MsgAnswer::Cancel},
@@ -159,6 +164,7 @@ TEST(QtMessageBox, EnterPressesTheDefaultButtonNoWhereTheQuestionSaysSo)
         {MsgButtons::YesNo, QDialogButtonBox::Yes, MsgAnswer::Yes},
         {MsgButtons::YesNoCancel, QDialogButtonBox::Yes, MsgAnswer::Yes},
         {MsgButtons::YesNoDefaultNo, QDialogButtonBox::No, MsgAnswer::No},
+        {MsgButtons::YesNoCancelDefaultNo, QDialogButtonBox::No, MsgAnswer::No},
         {MsgButtons::SaveDiscardCancel, QDialogButtonBox::Save, MsgAnswer::Yes},
     };
     for (const Case& c : cases) {
@@ -180,8 +186,42 @@ TEST(QtMessageBox, EnterPressesTheDefaultButtonNoWhereTheQuestionSaysSo)
     // Without a message-box service the question is answered with its default button.
     IMessageBox* before = SetMessageBoxService(nullptr);
     EXPECT_EQ(MsgBox(QStringLiteral("Re-decode?"), MsgButtons::YesNoDefaultNo), MsgAnswer::No);
+    EXPECT_EQ(MsgBox(QStringLiteral("Replace them?"), MsgButtons::YesNoCancelDefaultNo), MsgAnswer::No);
     EXPECT_EQ(MsgBox(QStringLiteral("Go on?"), MsgButtons::YesNo), MsgAnswer::Yes);
     SetMessageBoxService(before);
+}
+
+// Enter pressed at the shown box: a question whose No keeps what only the back end holds answers
+// No, its Yes and Cancel wanting a click; a plain Yes/No/Cancel answers Yes. Short and long texts.
+TEST(QtMessageBox, EnterAtTheShownBoxAnswersItsDefaultButton)
+{
+    struct Case {
+        MsgButtons buttons;
+        int lines;
+        MsgAnswer answer;
+    } const cases[] = {
+        {MsgButtons::YesNoCancelDefaultNo, 3, MsgAnswer::No},
+        {MsgButtons::YesNoCancelDefaultNo, 500, MsgAnswer::No},
+        {MsgButtons::YesNoDefaultNo, 3, MsgAnswer::No},
+        {MsgButtons::YesNoCancel, 3, MsgAnswer::Yes},
+    };
+    QtMessageBox service;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.buttons) * 1000 + c.lines);
+        QTimer::singleShot(0, [] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(window, &enter);
+            // A box Enter did not close is closed by its frame, so the test ends on its answer.
+            QTimer::singleShot(0, [box = QPointer<QDialog>(qobject_cast<QDialog*>(window))] {
+                if (box && box->isVisible())
+                    box->reject();
+            });
+        });
+        EXPECT_EQ(service.Show(Report(c.lines), QStringLiteral("Back end only..."), c.buttons, MsgIcon::Question),
+                  c.answer);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "browser/basSavePtype.h"
 #include "common/Files.h"
+#include "library/formats/AttrSideTables.h"
 #include "library/formats/BackEndOnly.h"
 #include "library/manage/LibCompare.h"
 #include "pads/PadsSessions.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         LibLoadFixture::SetUp();
+        CurrentRun().blnAttrTables = sideTables;
         QStringList report;
         bool duplicates = false;
         ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
@@ -49,20 +51,63 @@ protected:
         return RunQuery(q, sql);
     }
     int seen = 0;
+    // The load writes the attributes into their side tables (the other writer) rather than into
+    // QX_Attributes.
+    bool sideTables = false;
 
-    static QString Text(const QString& sql)
+    static QString Text(const QString& sql, const QVariantMap& values = {})
     {
         QSqlQuery q(adoConn());
-        return RunQuery(q, sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+        return RunQuery(q, sql, values) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+    // The side table of the attribute `name`, made and listed when the back end has none.
+    static QString SideTable(const QString& name, bool make)
+    {
+        const QVariantMap values{{QStringLiteral(":a"), name}};
+        const QString table = Text(QStringLiteral("SELECT tblNm FROM tblAttrList WHERE AttrNm = :a"), values);
+        if (table != QLatin1String("<none>") || !make)
+            return table;
+        PendingBoxes failures;
+        EXPECT_TRUE(CreateAttrValueTable(AttrSideTableName(name), failures));
+        QSqlQuery q(adoConn());
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:a, :t)"),
+                             {{QStringLiteral(":a"), name}, {QStringLiteral(":t"), AttrSideTableName(name)}}));
+        return AttrSideTableName(name);
+    }
+    // The value of the part type's attribute as the back end holds it, "<none>" without one.
+    QString Attr(const QString& ptype, const QString& name) const
+    {
+        const QVariantMap values{{QStringLiteral(":p"), ptype}, {QStringLiteral(":a"), name}};
+        if (!sideTables)
+            return Text(QStringLiteral("SELECT a.AttributeValue FROM QX_Attributes a JOIN Parttypes p ON "
+                                       "p.QX_ID = a.ID_Parttype WHERE p.QX_PTypeName = :p AND a.AttributeName = :a"),
+                        values);
+        const QString table = SideTable(name, false);
+        if (table == QLatin1String("<none>"))
+            return table;
+        return Text(QStringLiteral("SELECT s.AttrVal FROM %1 s JOIN Parttypes p ON p.QX_ID = s.ptID WHERE "
+                                   "p.QX_PTypeName = :p").arg(QuoteIdent(table)),
+                    {{QStringLiteral(":p"), ptype}});
+    }
+    // Sets the value of the part type's attribute in its side table.
+    static void SetSideAttr(const QString& ptype, const QString& name, const QString& value)
+    {
+        const QString table = QuoteIdent(SideTable(name, true));
+        QSqlQuery q(adoConn());
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("DELETE FROM %1 WHERE ptID IN (SELECT QX_ID FROM Parttypes WHERE "
+                                               "QX_PTypeName = :p)").arg(table),
+                             {{QStringLiteral(":p"), ptype}}));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) SELECT l.aID, p.QX_ID, :v FROM "
+                                               "tblAttrList l, Parttypes p WHERE l.AttrNm = :a AND p.QX_PTypeName = :p")
+                                    .arg(table),
+                             {{QStringLiteral(":v"), value}, {QStringLiteral(":a"), name}, {QStringLiteral(":p"), ptype}}));
     }
     // What the back end holds of the two part types: 74HC00's description, CONN2's maker and
     // library.
-    static QStringList Held()
+    QStringList Held() const
     {
-        return {Text(QStringLiteral("SELECT a.AttributeValue FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
-                                    "WHERE p.QX_PTypeName = '74HC00' AND a.AttributeName = 'Description'")),
-                Text(QStringLiteral("SELECT a.AttributeValue FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
-                                    "WHERE p.QX_PTypeName = 'CONN2' AND a.AttributeName = 'Maker'")),
+        return {Attr(QStringLiteral("74HC00"), QStringLiteral("Description")),
+                Attr(QStringLiteral("CONN2"), QStringLiteral("Maker")),
                 Text(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'CONN2'"))};
     }
     static QStringList Marked()
@@ -87,10 +132,15 @@ protected:
     // Their write into the library, which PADS refuses, leaves them marked.
     void UpdateRefusedByPads()
     {
-        ASSERT_TRUE(Exec(QStringLiteral(
-            "UPDATE QX_Attributes SET AttributeValue = 'Quad NAND gate' WHERE AttributeName = 'Description'")));
-        ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                              "SELECT QX_ID, 'Maker', 'Acme' FROM Parttypes WHERE QX_PTypeName = 'CONN2'")));
+        if (sideTables) {
+            SetSideAttr(QStringLiteral("74HC00"), QStringLiteral("Description"), QStringLiteral("Quad NAND gate"));
+            SetSideAttr(QStringLiteral("CONN2"), QStringLiteral("Maker"), QStringLiteral("Acme"));
+        } else {
+            ASSERT_TRUE(Exec(QStringLiteral(
+                "UPDATE QX_Attributes SET AttributeValue = 'Quad NAND gate' WHERE AttributeName = 'Description'")));
+            ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                            "SELECT QX_ID, 'Maker', 'Acme' FROM Parttypes WHERE QX_PTypeName = 'CONN2'")));
+        }
         ASSERT_TRUE(Exec(
             QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = '2019-01-01T00:00:00' WHERE QX_PTypeName = 'CONN2'")));
         const QString file = LibFile("common", ".pt9");
@@ -110,17 +160,44 @@ protected:
         EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("Error 70 Permission denied"))) << shown.first().text.toStdString();
         EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
     }
-    QStringList Update(MsgAnswer answer)
+    // Library sync's Update of `names`, its question about "common" answered `answer`.
+    QStringList Update(MsgAnswer answer, const QStringList& names = {"common"})
     {
         boxes.Expect(answer, QStringLiteral("in the back end only"));
+        return Load(names);
+    }
+    // The same, the question answered with Enter.
+    QStringList UpdateByEnter()
+    {
+        boxes.ExpectDefault(QStringLiteral("in the back end only"));
+        return Load({"common"});
+    }
+    static QStringList Load(const QStringList& names)
+    {
         QStringList report;
         bool duplicates = false;
-        LoadSelectedPtypeLibs({"common"}, report, true, duplicates);
+        LoadSelectedPtypeLibs(names, report, true, duplicates);
         return report;
     }
 };
 
-TEST_F(BackEndOnlyLibSync, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItReplaceThem)
+// The same rules with either writer of the load: the plain one and the one of the attribute side
+// tables.
+class BackEndOnlyLibSyncWriters : public BackEndOnlyLibSync, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        sideTables = GetParam();
+        BackEndOnlyLibSync::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AttrTables, BackEndOnlyLibSyncWriters, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SideTablesOn" : "SideTablesOff");
+                         });
+
+TEST_P(BackEndOnlyLibSyncWriters, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItReplaceThem)
 {
     const QStringList loaded = Held();
     ASSERT_EQ(loaded, QStringList({"Quad NAND", "<none>", "common"}));
@@ -131,27 +208,31 @@ TEST_F(BackEndOnlyLibSync, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItR
     EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
     EXPECT_TRUE(ShownChanged()) << "the library shows as changed until they are written";
 
-    // No: both kept as the back end holds them, the one whose time stamp equals its item's and the
-    // one whose does not; both still marked, and the library still shows as changed.
-    const QStringList kept = Update(MsgAnswer::No);
-    const QList<test::ShownBox> asked = NewBoxes();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first().title, QStringLiteral("Back end only..."));
-    EXPECT_EQ(asked.first().buttons, MsgButtons::YesNoCancel);
-    EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("The library 'common' holds 2 part types whose new values "
-                                                             "are in the back end only")))
-        << asked.first().text.toStdString();
-    EXPECT_EQ(Held(), updated);
-    EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
-    EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, in the back "
-                                             "end only (not written to the PADS library; Library sync shows the library as "
-                                             "changed until they are written): 74HC00, CONN2")))
-        << kept.join(u'\n').toStdString();
-    EXPECT_TRUE(ShownChanged());
+    // No, and Enter (the question's default): both kept as the back end holds them, the one whose
+    // time stamp equals its item's and the one whose does not; both still marked, and the library
+    // still shows as changed.
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "No");
+        const QStringList kept = enter ? UpdateByEnter() : Update(MsgAnswer::No);
+        const QList<test::ShownBox> asked = NewBoxes();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().title, QStringLiteral("Back end only..."));
+        EXPECT_EQ(asked.first().buttons, MsgButtons::YesNoCancelDefaultNo);
+        EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("The library 'common' holds 2 part types whose new "
+                                                                 "values are in the back end only")))
+            << asked.first().text.toStdString();
+        EXPECT_EQ(Held(), updated);
+        EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
+        EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, in the "
+                                                 "back end only (not written to the PADS library; Library sync shows the "
+                                                 "library as changed until they are written): 74HC00, CONN2")))
+            << kept.join(u'\n').toStdString();
+        EXPECT_TRUE(ShownChanged());
+    }
 
-    // Cancel: the library is not loaded at all.
+    // Cancel: the library is not loaded at all, nor the library after it.
     const QVariant keptStamp = Stamp("common", 0);
-    const QStringList cancelled = Update(MsgAnswer::Cancel);
+    const QStringList cancelled = Update(MsgAnswer::Cancel, {"common", "resistors"});
     EXPECT_TRUE(cancelled.contains(QStringLiteral("Library 'common' not loaded: the load stopped before it, at the question "
                                                   "about its part types held in the back end only; the libraries after it "
                                                   "were not loaded either.")))
@@ -159,6 +240,8 @@ TEST_F(BackEndOnlyLibSync, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItR
     EXPECT_EQ(Held(), updated);
     EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
     EXPECT_EQ(Stamp("common", 0), keptStamp);
+    EXPECT_EQ(test::Ptypes("resistors"), 0);
+    EXPECT_FALSE(Stamp("resistors", 0).isValid());
 
     // Yes: the library's values for both, and no mark left.
     const QStringList replaced = Update(MsgAnswer::Yes);
@@ -173,7 +256,7 @@ TEST_F(BackEndOnlyLibSync, TheUpdateKeepsTheirValuesAndMarksUnlessTheUserLetsItR
 
 // A part type held in the back end only that the PADS library lacks stays in its library when kept:
 // it is not set to "NotInPadsLib".
-TEST_F(BackEndOnlyLibSync, OneThePadsLibraryLacksStaysInItsLibraryWhenKept)
+TEST_P(BackEndOnlyLibSyncWriters, OneThePadsLibraryLacksStaysInItsLibraryWhenKept)
 {
     ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", QX_DECAL) "
                                           "VALUES ('NEW1', 'common', 'SO14')")));
@@ -191,6 +274,37 @@ TEST_F(BackEndOnlyLibSync, OneThePadsLibraryLacksStaysInItsLibraryWhenKept)
     Update(MsgAnswer::Yes);
     EXPECT_EQ(Text(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'NEW1'")),
               QStringLiteral("NotInPadsLib"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM QX_Parttypes_BackEndOnly")), QStringLiteral("0"));
+}
+
+// A PADS library that now holds no part type does not empty a library holding one in the back end
+// only that the user kept: every row stays, with its mark and the library's stamp, and the report
+// says why. With the user's word the library is emptied, marks and all.
+TEST_P(BackEndOnlyLibSyncWriters, AnEmptiedPadsLibraryDoesNotEmptyALibraryKeepingOne)
+{
+    if (sideTables)
+        SetSideAttr(QStringLiteral("74HC00"), QStringLiteral("Description"), QStringLiteral("Quad NAND gate"));
+    else
+        ASSERT_TRUE(Exec(QStringLiteral(
+            "UPDATE QX_Attributes SET AttributeValue = 'Quad NAND gate' WHERE AttributeName = 'Description'")));
+    ASSERT_TRUE(MarkBackEndOnly({{"74HC00", "common"}}));
+    ASSERT_EQ(Marked(), QStringList({"74HC00"}));
+    test::WriteBytes(LibFile("common", ".pt9"), "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\n*END*\r\n");
+    const QVariant stamp = Stamp("common", 0);
+
+    const QStringList kept = Update(MsgAnswer::No);
+    EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common' not emptied: the PADS library holds no part type, and 1 "
+                                             "part types of it hold their new values in the back end only (not written "
+                                             "to the PADS library): 74HC00")))
+        << kept.join(u'\n').toStdString();
+    EXPECT_EQ(test::Ptypes("common"), 2);
+    EXPECT_EQ(Held(), QStringList({"Quad NAND gate", "<none>", "common"}));
+    EXPECT_EQ(Marked(), QStringList({"74HC00"}));
+    EXPECT_EQ(Stamp("common", 0), stamp);
+
+    const QStringList emptied = Update(MsgAnswer::Yes);
+    EXPECT_TRUE(emptied.contains(QStringLiteral("Library common: Empty"))) << emptied.join(u'\n').toStdString();
+    EXPECT_EQ(test::Ptypes("common"), 0);
     EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM QX_Parttypes_BackEndOnly")), QStringLiteral("0"));
 }
 

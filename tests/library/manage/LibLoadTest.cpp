@@ -382,39 +382,58 @@ TEST_F(LibLoadTest, ALibraryWhoseNameDiffersOnlyInCaseFromAStoredOneIsRefused)
 }
 
 // Library sync's Update of the back end's "DIF4" while this member's PADS lists the library as
-// "dif4": refused with the line of a load of that spelling, naming both, before anything is
-// exported; the back end's part types are neither replaced nor set to "NotInPadsLib", and its
-// stamp stays.
+// "dif4", of part types and of decals: refused with the line of a load of that spelling, naming
+// both, before anything is exported; the back end's part types are neither replaced nor set to
+// "NotInPadsLib", its decals neither replaced nor moved to "Ex_DIF4", and its stamp stays.
 TEST_F(LibLoadTest, AnUpdateOfALibraryPadsListsInAnotherCaseIsRefused)
 {
-    QStringList report, loaded;
-    bool duplicates = false;
-    ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
-    QSqlQuery q(adoConn());
-    ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = 'DIF4'")));
-    ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE QX_Libraries SET LibraryName = 'DIF4'")));
+    struct Case {
+        const char* road;
+        int kind;
+        const char* table;
+    } const cases[] = {{"part types", 0, "Parttypes"}, {"decals", 1, "Decals"}};
     AddLibraryFrom(QStringLiteral("dif4"), test::FixturePath(QStringLiteral("library/manage/resistors.p")));
-    const auto rows = [] {
-        QStringList out;
-        QSqlQuery r(adoConn());
-        RunQuery(r, QStringLiteral("SELECT QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", QX_TimeStamp FROM Parttypes ORDER BY QX_ID"));
-        while (r.next())
-            out << QStringLiteral("%1|%2|%3|%4").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-                                                    r.value(3).toString());
-        return out;
-    };
-    const QStringList before = rows();
-    const QVariant stamp = Stamp("DIF4", 0);
-    ASSERT_EQ(before.size(), 2);
-    report.clear();
-    EXPECT_FALSE(LoadSelectedPtypeLibs({"DIF4"}, report, true, duplicates, &loaded));
-    EXPECT_TRUE(loaded.isEmpty());
-    EXPECT_TRUE(report.contains(QStringLiteral("Library 'dif4' not loaded: the database holds the library 'DIF4', whose "
-                                               "name differs only in letter case.")))
-        << report.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(rows(), before);
-    EXPECT_EQ(Stamp("DIF4", 0), stamp);
-    EXPECT_EQ(boxes.Count(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        QStringList report, loaded, added;
+        bool duplicates = false;
+        if (c.kind == 0)
+            ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
+        else
+            LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+        ASSERT_TRUE(Stamp("common", c.kind).isValid());
+        QSqlQuery q(adoConn());
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE %1 SET \"QX_LIBRARY NAME\" = 'DIF4'").arg(QLatin1String(c.table))));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE QX_Libraries SET LibraryName = 'DIF4' WHERE Type = %1").arg(c.kind)));
+        const auto rows = [&c] {
+            QStringList out;
+            QSqlQuery r(adoConn());
+            RunQuery(r, QStringLiteral("SELECT * FROM %1 ORDER BY QX_ID").arg(QLatin1String(c.table)));
+            while (r.next()) {
+                QStringList row;
+                for (int col = 0; col < r.record().count(); ++col)
+                    row << r.value(col).toString();
+                out << row.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList before = rows();
+        const QVariant stamp = Stamp("DIF4", c.kind);
+        ASSERT_EQ(before.size(), 2);
+        report.clear();
+        loaded.clear();
+        if (c.kind == 0)
+            EXPECT_FALSE(LoadSelectedPtypeLibs({"DIF4"}, report, true, duplicates, &loaded));
+        else
+            report = LoadSelectedDecalLibs(true, {"DIF4"}, true, true, duplicates, added, &loaded);
+        EXPECT_TRUE(loaded.isEmpty());
+        EXPECT_TRUE(report.contains(QStringLiteral("Library 'dif4' not loaded: the database holds the library 'DIF4', "
+                                                   "whose name differs only in letter case.")))
+            << report.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(Stamp("DIF4", c.kind), stamp);
+        EXPECT_EQ(boxes.Count(), 0);
+    }
 }
 
 TEST_F(LibLoadTest, EveryRowOfAFamilyLeavesOnlyItsOwnList)
