@@ -4,6 +4,7 @@
 
 #include "BrowserPrefsFixture.h"
 #include "PtypeFixture.h"
+#include "support/BackEndOnlyMarks.h"
 #include "support/RefusingTrigger.h"
 #include "support/RoundTripCount.h"
 
@@ -80,7 +81,7 @@ TEST_F(PtypeCopy, DeleteOfAKeyWithoutARowReportsAndDeletesNothing)
 // the part type goes with its mark.
 TEST_F(PtypeCopy, DeleteOfAPartTypeHeldInTheBackEndOnlyNeedsTheQuestionsWord)
 {
-    ASSERT_TRUE(MarkBackEndOnly({{"R10K", "LibB"}}));
+    ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"R10K", "LibB"}}));
     ASSERT_TRUE(IsPtypeHeldInBackEndOnly(2));
     EXPECT_FALSE(IsPtypeHeldInBackEndOnly(1));
     const QStringList before = Snapshot();

@@ -4,6 +4,7 @@
 #include "BrowserPrefsFixture.h"
 #include "EditorFixture.h"
 #include "support/AttributeSpellings.h"
+#include "support/BackEndOnlyMarks.h"
 #include "support/OtherProgramWrite.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
@@ -491,7 +492,7 @@ TEST_F(PartEditor, DeleteOfAPartTypeHeldInTheBackEndOnlySaysSoAndKeepsItOnEnter)
     editor->intCurItem = 1;
     editor->txbAttrNm = QStringLiteral("Parttype");
     services.boxes.Expect(MsgAnswer::Yes, QStringLiteral("Deleting parttype \"R10K\"."),
-                          [] { EXPECT_TRUE(MarkBackEndOnly({{"R10K", "LibA"}})); });
+                          [] { EXPECT_TRUE(test::MarkHeldInBackEndOnly({{"R10K", "LibA"}})); });
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("was not deleted"));
     editor->cmdDelete_Click();
     EXPECT_EQ(services.boxes.Pending(), 0);

@@ -287,7 +287,7 @@ TEST_P(BackEndOnlyLibSyncWriters, AnEmptiedPadsLibraryDoesNotEmptyALibraryKeepin
     else
         ASSERT_TRUE(Exec(QStringLiteral(
             "UPDATE QX_Attributes SET AttributeValue = 'Quad NAND gate' WHERE AttributeName = 'Description'")));
-    ASSERT_TRUE(MarkBackEndOnly({{"74HC00", "common"}}));
+    ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"74HC00", "common"}}));
     ASSERT_EQ(Marked(), QStringList({"74HC00"}));
     test::WriteBytes(LibFile("common", ".pt9"), "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\n*END*\r\n");
     const QVariant stamp = Stamp("common", 0);

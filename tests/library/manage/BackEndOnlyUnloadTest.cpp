@@ -10,6 +10,7 @@
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/BackEndOnly.h"
 #include "library/manage/LibLoad.h"
+#include "support/BackEndOnlyMarks.h"
 
 namespace korvane {
 namespace {
@@ -27,7 +28,7 @@ protected:
         QStringList report;
         bool duplicates = false;
         ASSERT_TRUE(LoadSelectedPtypeLibs({"common", "resistors"}, report, true, duplicates));
-        ASSERT_TRUE(MarkBackEndOnly({{"74HC00", "common"}}));
+        ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"74HC00", "common"}}));
         ASSERT_EQ(Marked(), QStringList({"74HC00"}));
         commonStamp = Stamp("common", 0);
         ASSERT_TRUE(commonStamp.isValid());
@@ -125,7 +126,7 @@ TEST_F(BackEndOnlyUnload, YesUnloadsTheLibraryAndCancelUnloadsNothing)
 TEST_F(BackEndOnlyUnload, OneMarkedAfterTheQuestionKeepsTheLibraryWhole)
 {
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("in the back end only"),
-                 [] { EXPECT_TRUE(MarkBackEndOnly({{"CONN2", "common"}})); });
+                 [] { EXPECT_TRUE(test::MarkHeldInBackEndOnly({{"CONN2", "common"}})); });
     Unload();
     EXPECT_EQ(boxes.Pending(), 0);
     ASSERT_EQ(boxes.Count(), boxesBefore + 2) << "the question, and the box that says why the library stays";
