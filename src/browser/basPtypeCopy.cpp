@@ -86,8 +86,8 @@ const DbRefusalCause kBackEndOnlyNotAsked{"a part type held in the back end only
 QString BackEndOnlyDeleteText(const QString& name)
 {
     return QStringLiteral("The part type '%1' was not deleted: its new values were marked as held in the back end only "
-                          "(a write-back that PADS refused) after the question, so they are nowhere else. Nothing was "
-                          "deleted; Delete asks about them again.")
+                          "(a write-back that PADS has not taken) after the question, so they are nowhere else. Nothing "
+                          "was deleted; Delete asks about them again.")
         .arg(name);
 }
 

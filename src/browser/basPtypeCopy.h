@@ -19,7 +19,7 @@ namespace korvane {
 // A part type held in the back end only (library/formats/BackEndOnly.h: its new values are nowhere
 // else) goes only when the caller's question said so (`backEndOnlyAsked`): its mark is read in the
 // delete's transaction, under the part type's lock, and one marked without that (after the question,
-// by another member's write-back that PADS refused) is refused with BackEndOnlyDeleteText, cause
+// by another member's write-back that PADS has not taken) is refused with BackEndOnlyDeleteText, cause
 // kBackEndOnlyNotAsked, nothing deleted.
 bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err = nullptr,
                        bool backEndOnlyAsked = false);

@@ -666,7 +666,7 @@ void frmPartEditor::DeletePartType()
     QString question = QStringLiteral("Deleting parttype ") + kQuote + name + kQuote + QStringLiteral(".") + kCrLf +
                        QStringLiteral("Please note that the Parttype is not removed from PADS library.") + kCrLf;
     if (heldInBackEndOnly)
-        question += QStringLiteral("Its new values are held in the back end only: PADS did not take them, and its PADS "
+        question += QStringLiteral("Its new values are held in the back end only: PADS has not taken them, and its PADS "
                                    "library holds its values from before. Deleting it loses them.") +
                     kCrLf;
     if (MsgBox(question + QStringLiteral("Are you sure?"),

@@ -484,7 +484,7 @@ TEST_F(PartEditor, DeleteTheWholePartTypeAsksAndActsOnTheShownOne)
 
 // A part type whose new values are held in the back end only loses them with its row: the question
 // says so, and Enter keeps it; Yes deletes it with its mark. One marked after the question (another
-// member's write-back that PADS refused meanwhile) is not deleted, and a box says why.
+// member's write-back meanwhile) is not deleted, and a box says why.
 TEST_F(PartEditor, DeleteOfAPartTypeHeldInTheBackEndOnlySaysSoAndKeepsItOnEnter)
 {
     const auto marks = [this] { return Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_BackEndOnly")); };
@@ -503,7 +503,7 @@ TEST_F(PartEditor, DeleteOfAPartTypeHeldInTheBackEndOnlySaysSoAndKeepsItOnEnter)
 
     const QString question = QStringLiteral(
         "Deleting parttype \"R10K\".\r\nPlease note that the Parttype is not removed from PADS library.\r\nIts new "
-        "values are held in the back end only: PADS did not take them, and its PADS library holds its values from "
+        "values are held in the back end only: PADS has not taken them, and its PADS library holds its values from "
         "before. Deleting it loses them.\r\nAre you sure?");
     services.boxes.ExpectDefault(question);
     editor->txbAttrNm = QStringLiteral("Parttype");

@@ -129,7 +129,7 @@ MsgAnswer AskAboutHeldInBackEndOnly(const QString& name, const QList<BackEndOnly
     constexpr qsizetype kNamed = 20;
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("The library '%1' holds %2 part types whose new values are in the back end only: PADS "
-                                  "did not take them, and the PADS library holds their values from before:")
+                                  "has not taken them, and the PADS library holds their values from before:")
                        .arg(name)
                        .arg(held.size());
     for (qsizetype n = 0; n < held.size() && n < kNamed; ++n)
@@ -475,7 +475,7 @@ bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgres
     BackEndOnlyLoad marks;
     {
         // The marks are read again under the library's lock: one set since the question (another
-        // member's write-back that PADS refused) is not dropped unasked, and none can be set while
+        // member's write-back that PADS has not taken) is not dropped unasked, and none can be set while
         // the rows go.
         SqlTransaction tx(adoConn(), WriteScope::LibraryChange(LibraryKind::PartTypes, name));
         if (!tx.IsActive())
@@ -488,8 +488,8 @@ bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgres
     if (!err.IsSet() && !marks.keep.isEmpty()) {
         MsgBox(QStringLiteral("The library '%1' was not unloaded: %2 part types of it hold new values in the back end only "
                               "that the unload was not told it may drop (marked since its question, by a write-back "
-                              "that PADS refused): %3.\r\nNothing of the library was removed. Unload asks about them "
-                              "again.")
+                              "that PADS has not taken): %3.\r\nNothing of the library was removed. Unload asks about "
+                              "them again.")
                    .arg(name)
                    .arg(marks.keptNames.size())
                    .arg(marks.keptNames.join(QStringLiteral(", "))),

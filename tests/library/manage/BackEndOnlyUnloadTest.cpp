@@ -1,5 +1,5 @@
 // Library sync's Unload of a library holding part types whose new values are in the back end only
-// (a write-back PADS refused): their values exist nowhere else, so the unload asks before anything is
+// (a write-back PADS has not taken): their values exist nowhere else, so the unload asks before anything is
 // removed, keeps the library whole unless the user answers Yes, and reads the marks again under the
 // library's lock, so that one set after the question is not dropped unasked.
 #include "library/manage/frmLibLoad.h"
@@ -85,7 +85,7 @@ TEST_F(BackEndOnlyUnload, NoAndEnterKeepTheLibraryWholeAndUnloadTheOthers)
         EXPECT_EQ(asked.title, QStringLiteral("Back end only..."));
         EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancelDefaultNo);
         EXPECT_EQ(asked.text, QStringLiteral("The library 'common' holds 1 part types whose new values are in the back end "
-                                             "only: PADS did not take them, and the PADS library holds their values from "
+                                             "only: PADS has not taken them, and the PADS library holds their values from "
                                              "before:\r\n74HC00\r\n\r\nClick Yes to unload the library with them (their "
                                              "new values are then lost), No to keep the library whole in the back end (the "
                                              "other libraries selected are unloaded), or Cancel to unload nothing."));
@@ -135,8 +135,8 @@ TEST_F(BackEndOnlyUnload, OneMarkedAfterTheQuestionKeepsTheLibraryWhole)
     EXPECT_EQ(boxes.Last().text,
               QStringLiteral("The library 'common' was not unloaded: 1 part types of it hold new values in the back end "
                              "only that the unload was not told it may drop (marked since its question, by a write-back "
-                             "that PADS refused): CONN2.\r\nNothing of the library was removed. Unload asks about them "
-                             "again."));
+                             "that PADS has not taken): CONN2.\r\nNothing of the library was removed. Unload asks about "
+                             "them again."));
     EXPECT_EQ(Ptypes("common"), 2);
     EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
     EXPECT_EQ(Stamp("common", 0), commonStamp);
