@@ -11,6 +11,7 @@
 #include "library/manage/frmLibLoad.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsSessions.h"
+#include "support/PadsAppDelegate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,35 +62,15 @@ private:
     QString m_ext;
 };
 
-class FailingImportApp : public IPadsApplication {
+class FailingImportApp : public test::PadsAppDelegate<> {
 public:
-    FailingImportApp(std::shared_ptr<IPadsApplication> app, QString ext) : m_app(std::move(app)), m_ext(std::move(ext)) {}
-    QString Name() const override { return m_app->Name(); }
-    QString Caption() const override { return m_app->Caption(); }
-    QString FullName() const override { return m_app->FullName(); }
-    QString Version() const override { return m_app->Version(); }
-    QString DefaultSystemPath() const override { return m_app->DefaultSystemPath(); }
-    QString DefaultFilePath() const override { return m_app->DefaultFilePath(); }
-    bool Visible() const override { return m_app->Visible(); }
-    void SetVisible(bool visible) override { m_app->SetVisible(visible); }
-    void BringToFront() override { m_app->BringToFront(); }
-    QString GetIniSetting(const QString& s, const QString& k, const QString& d) const override
-    {
-        return m_app->GetIniSetting(s, k, d);
-    }
+    FailingImportApp(std::shared_ptr<IPadsApplication> app, QString ext) : PadsAppDelegate(std::move(app)), m_ext(std::move(ext)) {}
     std::shared_ptr<IPadsLibraries> Libraries() override
     {
-        return std::make_shared<FailingImportLibraries>(m_app->Libraries(), m_ext);
+        return std::make_shared<FailingImportLibraries>(App()->Libraries(), m_ext);
     }
-    PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
-    {
-        return m_app->ExportLibraryItems(path, items);
-    }
-    PadsStatus CreateLibrary(const QString& path, bool replace) override { return m_app->CreateLibrary(path, replace); }
-    PadsStatus RunMacro(const QString& path, const QString& name) override { return m_app->RunMacro(path, name); }
 
 private:
-    std::shared_ptr<IPadsApplication> m_app;
     QString m_ext;
 };
 
