@@ -120,4 +120,28 @@ inline CutSeen RunWithCut(const WriteBackCutCase& c, const QString& library, con
     return seen;
 }
 
+// What a cut of the write-back of `ptype` into `library` must leave, `boxes` the texts of the boxes
+// the road showed: at the cut the part type marked and the library listed as changed; afterwards a
+// connection lost there keeps both (the library took the value, the back end lost the stamp that
+// would clear the mark) and the boxes say the loss, while any other cut let the write take it (no
+// mark, the library in step), a load there having kept it.
+inline void ExpectWhatTheCutLeft(const WriteBackCutCase& c, const CutSeen& seen, const QString& library,
+                                 const QString& ptype, const QStringList& boxes)
+{
+    ASSERT_TRUE(seen.reached);
+    EXPECT_EQ(seen.marked, QStringList{ptype}) << "marked in the commit of the value";
+    EXPECT_TRUE(seen.listedChanged);
+    if (c.cut == WriteBackCut::ConnectionLost) {
+        EXPECT_EQ(MarkedIn(library), QStringList{ptype});
+        EXPECT_TRUE(ListedChanged(library));
+        EXPECT_TRUE(boxes.join(u'|').contains(QStringLiteral("was lost"))) << boxes.join(u'|').toStdString();
+    } else {
+        EXPECT_EQ(MarkedIn(library), QStringList());
+        EXPECT_FALSE(ListedChanged(library));
+    }
+    if (c.cut == WriteBackCut::LoadMeanwhile)
+        EXPECT_TRUE(seen.loadReport.join(u'\n').contains(QStringLiteral("1 part types kept as the back end holds them")))
+            << seen.loadReport.join(u'\n').toStdString();
+}
+
 } // namespace korvane::test

@@ -7,9 +7,10 @@
 // (TitleGoesToColumn).
 // Every difference is one report line; in update mode the sheet value is written, all of a run in
 // one transaction, which in a write-back (WriteBack, library/formats/BackEndOnly.h) marks each
-// changed part type as held in the back end only until its write into PADS. A row whose key several part types hold is left out: its values would land on
-// every one of them. The rows go to the back end a chunk at a time (UpdateChunk), so a run's round
-// trips grow with its chunks, not with its rows. Every statement of the update window is here or
+// changed part type as held in the back end only until its write into PADS. A row whose key
+// several part types hold is left out: its values would land on every one of them. The rows go to
+// the back end a chunk at a time (UpdateChunk), so a run's round trips grow with its chunks, not
+// with its rows. Every statement of the update window is here or
 // in the back end: the window holds none.
 
 #include "common/Records.h"

@@ -13,6 +13,9 @@ namespace {
 // The part types named at most in one line of a load's report; the rest are counted.
 constexpr qsizetype kNamedInLine = 20;
 
+// The write-backs running on this thread; the program writes the back end from one thread.
+thread_local int writeBacks = 0;
+
 // The marked rows with their part types, those of `library` alone when it is given. The marks are
 // those of the write-backs under way and what PADS refused, so a read of all of them is one
 // statement that returns a row a mark.
@@ -58,22 +61,15 @@ QList<BackEndOnlyPartType> MarksAmong(const QList<Key>& keys, KeyOf keyOf, DbErr
     return among;
 }
 
-QString NamesInLine(const QStringList& names)
+} // namespace
+
+QString BackEndOnlyNamesInLine(const QStringList& names)
 {
     QString text = names.mid(0, kNamedInLine).join(QStringLiteral(", "));
     if (names.size() > kNamedInLine)
         text += QStringLiteral(" and %1 more").arg(names.size() - kNamedInLine);
     return text;
 }
-
-} // namespace
-
-namespace {
-
-// The write-backs running on this thread; the program writes the back end from one thread.
-thread_local int writeBacks = 0;
-
-} // namespace
 
 WriteBack::WriteBack() { ++writeBacks; }
 
@@ -148,13 +144,13 @@ QStringList BackEndOnlyLoadLines(const QString& library, const BackEndOnlyLoad& 
                                 "written): %3")
                      .arg(library)
                      .arg(load.keptNames.size())
-                     .arg(NamesInLine(load.keptNames));
+                     .arg(BackEndOnlyNamesInLine(load.keptNames));
     if (!load.replacedNames.isEmpty())
         lines << QStringLiteral("Library '%1': %2 part types that were in the back end only now hold the library's "
                                 "values: %3")
                      .arg(library)
                      .arg(load.replacedNames.size())
-                     .arg(NamesInLine(load.replacedNames));
+                     .arg(BackEndOnlyNamesInLine(load.replacedNames));
     return lines;
 }
 

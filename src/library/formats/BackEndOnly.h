@@ -86,5 +86,7 @@ bool ReadBackEndOnlyLoad(const QString& library, const QSet<qint64>& word, BackE
 bool EndBackEndOnlyLoad(const BackEndOnlyLoad& load, DbError* err = nullptr);
 // The lines of the load's report that name them.
 QStringList BackEndOnlyLoadLines(const QString& library, const BackEndOnlyLoad& load);
+// Names of such part types in one line: the first 20, ", " between them, then " and <n> more".
+QString BackEndOnlyNamesInLine(const QStringList& names);
 
 } // namespace korvane

@@ -475,8 +475,8 @@ bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgres
     BackEndOnlyLoad marks;
     {
         // The marks are read again under the library's lock: one set since the question (another
-        // member's write-back that PADS has not taken) is not dropped unasked, and none can be set while
-        // the rows go.
+        // member's write-back that PADS has not taken) is not dropped unasked, and none can be set
+        // while the rows go.
         SqlTransaction tx(adoConn(), WriteScope::LibraryChange(LibraryKind::PartTypes, name));
         if (!tx.IsActive())
             err = tx.Error();
@@ -492,7 +492,7 @@ bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgres
                               "them again.")
                    .arg(name)
                    .arg(marks.keptNames.size())
-                   .arg(marks.keptNames.join(QStringLiteral(", "))),
+                   .arg(BackEndOnlyNamesInLine(marks.keptNames)),
                MsgButtons::OK, QStringLiteral("Back end only..."));
         return false;
     }

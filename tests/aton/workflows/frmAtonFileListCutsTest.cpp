@@ -45,26 +45,12 @@ TEST_F(FileListTest, TheUpdateLeavesWhatItChangedMarkedWhereverItIsCut)
             Select({QStringLiteral("lib1.xml")});
             window->cmdUpdate_Click();
         });
-        ASSERT_TRUE(seen.reached);
-        EXPECT_EQ(seen.marked, QStringList{QStringLiteral("CONN3")}) << "marked in the commit of the value";
-        EXPECT_TRUE(seen.listedChanged);
-        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n ") + added);
-        EXPECT_TRUE(LibraryA().contains(QStringLiteral("10n ") + added));
         QStringList texts;
         for (qsizetype b = shown; b < boxes.Count(); ++b)
             texts << boxes.Shown()[b].text;
-        if (c.cut == WriteBackCut::ConnectionLost) {
-            // The library took the value; the back end lost the stamp that would clear the mark.
-            EXPECT_EQ(MarkedIn(QStringLiteral("A")), QStringList{QStringLiteral("CONN3")});
-            EXPECT_TRUE(ListedChanged(QStringLiteral("A")));
-            EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("was lost"))) << texts.join(u'|').toStdString();
-        } else {
-            EXPECT_EQ(MarkedIn(QStringLiteral("A")), QStringList());
-            EXPECT_FALSE(ListedChanged(QStringLiteral("A")));
-        }
-        if (c.cut == WriteBackCut::LoadMeanwhile)
-            EXPECT_TRUE(seen.loadReport.join(u'\n').contains(QStringLiteral("1 part types kept as the back end holds them")))
-                << seen.loadReport.join(u'\n').toStdString();
+        ExpectWhatTheCutLeft(c, seen, QStringLiteral("A"), QStringLiteral("CONN3"), texts);
+        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n ") + added);
+        EXPECT_TRUE(LibraryA().contains(QStringLiteral("10n ") + added));
     }
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 using test::CutOnThisBackEnd;
 using test::ListedChanged;
-using test::MarkedIn;
 using test::WriteBackCut;
 
 using test::UpdateLibFixture;
@@ -65,27 +64,14 @@ TEST_F(UpdateLibFixture, EveryWriteBackLeavesWhatItChangedMarkedWhereverItIsCut)
             const QString value = QStringLiteral("%1k").arg(47 + run++);
             const int shown = boxes.Count();
             const test::CutSeen seen = test::RunWithCut(c, QStringLiteral("common"), [&] { road.run(value); });
-            ASSERT_TRUE(seen.reached);
-            EXPECT_EQ(seen.marked, QStringList{QStringLiteral("R10K")}) << "marked in the commit of the value";
-            EXPECT_TRUE(seen.listedChanged);
-            EXPECT_EQ(Attr(QStringLiteral("Value")), value);
             QStringList texts;
             for (qsizetype b = shown; b < boxes.Count(); ++b)
                 texts << boxes.Shown()[b].text;
-            if (c.cut == WriteBackCut::ConnectionLost) {
-                // The library took the value; the back end lost the stamp that would clear the mark.
-                EXPECT_EQ(MarkedIn(QStringLiteral("common")), QStringList{QStringLiteral("R10K")});
-                EXPECT_TRUE(ListedChanged(QStringLiteral("common")));
-                EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("was lost"))) << texts.join(u'|').toStdString();
+            test::ExpectWhatTheCutLeft(c, seen, QStringLiteral("common"), QStringLiteral("R10K"), texts);
+            if (c.cut == WriteBackCut::ConnectionLost)
                 EXPECT_FALSE(texts.contains(QStringLiteral("Saved to PADS library using Logic."))) << texts.join(u'|').toStdString();
-            } else {
-                EXPECT_EQ(MarkedIn(QStringLiteral("common")), QStringList());
-                EXPECT_FALSE(ListedChanged(QStringLiteral("common")));
-            }
+            EXPECT_EQ(Attr(QStringLiteral("Value")), value);
             EXPECT_TRUE(test::ReadBytes(file).contains(QStringLiteral("\"Value\" %1").arg(value).toLatin1()));
-            if (c.cut == WriteBackCut::LoadMeanwhile)
-                EXPECT_TRUE(seen.loadReport.join(u'\n').contains(QStringLiteral("1 part types kept as the back end holds them")))
-                    << seen.loadReport.join(u'\n').toStdString();
         }
     }
     registry.Unload(editor);
