@@ -85,18 +85,13 @@ const DbRefusalCause kBackEndOnlyNotAsked{"a part type held in the back end only
 
 QString BackEndOnlyDeleteText(const QString& name)
 {
-    return QStringLiteral("The part type '%1' was not deleted: its new values were marked as held in the back end only "
-                          "(a write-back that PADS has not taken) after the question, so they are nowhere else. Nothing "
-                          "was deleted; Delete asks about them again.")
+    return QStringLiteral("The part type '%1' was not deleted: it was marked as held in the back end only, or given new "
+                          "values there, after the question (values PADS may not have taken), so they may be nowhere "
+                          "else. Nothing was deleted; Delete asks about them again.")
         .arg(name);
 }
 
-bool IsPtypeHeldInBackEndOnly(qint64 qxId, DbError* err)
-{
-    return !BackEndOnlyPartTypesAmong(QList<qint64>{qxId}, err).isEmpty();
-}
-
-bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err, bool backEndOnlyAsked)
+bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err, qint64 markAsked)
 {
     report.clear();
     libName.clear();
@@ -115,14 +110,17 @@ bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* 
         return false;
     }
     libName = lib.isNull() ? QString() : lib.toString();
-    if (found && !backEndOnlyAsked) {
-        const QList<BackEndOnlyPartType> marked = BackEndOnlyPartTypesAmong(QList<qint64>{qxId}, &stepErr);
+    if (found) {
+        const qint64 mark = MarkOfPartType(qxId, &stepErr);
         if (stepErr.IsSet()) {
             SetDbError(err, stepErr);
             return false;
         }
-        if (!marked.isEmpty()) {
-            SetDbError(err, DbError::Refused(BackEndOnlyDeleteText(marked.first().name), kBackEndOnlyNotAsked));
+        if (mark != 0 && mark != markAsked) {
+            const QString name =
+                QueryScalar(adoConn(), QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}})
+                    .toString();
+            SetDbError(err, DbError::Refused(BackEndOnlyDeleteText(name), kBackEndOnlyNotAsked));
             return false;
         }
     }

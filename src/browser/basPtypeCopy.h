@@ -16,17 +16,14 @@ namespace korvane {
 // `report` one line per table ("Deleting data from Parttypes table successful" + CR LF, ...).
 // A key without a row deletes nothing and still reports the six lines. On failure the report
 // holds the lines of the steps done and the error, and nothing is deleted.
-// A part type held in the back end only (library/formats/BackEndOnly.h: its new values are nowhere
-// else) goes only when the caller's question said so (`backEndOnlyAsked`): its mark is read in the
-// delete's transaction, under the part type's lock, and one marked without that (after the question,
-// by another member's write-back that PADS has not taken) is refused with BackEndOnlyDeleteText, cause
+// A part type held in the back end only (library/formats/BackEndOnly.h: its values may be nowhere
+// else) goes only with the word of the caller's question about its mark (`markAsked`, the key of
+// the mark the question named, MarkOfPartType, 0 for none): its mark is read in the delete's
+// transaction, under the part type's lock, and one the question did not name (set after it, or
+// renewed by newer values committed after it) is refused with BackEndOnlyDeleteText, cause
 // kBackEndOnlyNotAsked, nothing deleted.
-bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err = nullptr,
-                       bool backEndOnlyAsked = false);
+bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err = nullptr, qint64 markAsked = 0);
 extern const DbRefusalCause kBackEndOnlyNotAsked;
-// Whether the part type `qxId` is held in the back end only, read before the question of a delete.
-// False with `err` when the marks could not be read.
-bool IsPtypeHeldInBackEndOnly(qint64 qxId, DbError* err = nullptr);
 // "The part type '<name>' was not deleted: ..." of that refusal.
 QString BackEndOnlyDeleteText(const QString& name);
 

@@ -14,6 +14,7 @@
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/PtypeRecords.h"
 
 namespace korvane {
@@ -657,7 +658,8 @@ void frmPartEditor::DeletePartType()
     // A part type whose new values are held in the back end only loses them with its row: the
     // question says so, and Enter keeps it.
     DbError err;
-    const bool heldInBackEndOnly = IsPtypeHeldInBackEndOnly(lngPtypeID, &err);
+    const qint64 mark = MarkOfPartType(lngPtypeID, &err);
+    const bool heldInBackEndOnly = mark != 0;
     if (err.IsSet()) {
         if (!err.alreadySaid)
             MsgBox(DbErrorText(err));
@@ -666,8 +668,8 @@ void frmPartEditor::DeletePartType()
     QString question = QStringLiteral("Deleting parttype ") + kQuote + name + kQuote + QStringLiteral(".") + kCrLf +
                        QStringLiteral("Please note that the Parttype is not removed from PADS library.") + kCrLf;
     if (heldInBackEndOnly)
-        question += QStringLiteral("Its new values are held in the back end only: PADS has not taken them, and its PADS "
-                                   "library holds its values from before. Deleting it loses them.") +
+        question += QStringLiteral("It is held in the back end only: PADS may not have taken its values, and deleting "
+                                   "it may lose them.") +
                     kCrLf;
     if (MsgBox(question + QStringLiteral("Are you sure?"),
                heldInBackEndOnly ? MsgButtons::YesNoDefaultNo : MsgButtons::YesNo,
@@ -675,7 +677,7 @@ void frmPartEditor::DeletePartType()
         return;
     QString library;
     QString report;
-    if (!DeletePtypeFromDB(lngPtypeID, library, report, &err, heldInBackEndOnly)) {
+    if (!DeletePtypeFromDB(lngPtypeID, library, report, &err, mark)) {
         // A wait the user cancelled deleted nothing and has been said.
         if (err.Refuses(kBackEndOnlyNotAsked))
             MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not deleted"));  // marked since the question

@@ -3,7 +3,6 @@
 #include "browser/AssociatedProjectsApi.h"
 #include "browser/basDatasheets.h"
 #include "browser/basInventory.h"
-#include "browser/basSavePtype.h"
 #include "browser/frmDataSheets.h"
 #include "common/MessageBox.h"
 #include "common/RunState.h"
@@ -11,6 +10,7 @@
 #include "common/Wait.h"
 #include "common/WindowOpeners.h"
 #include "library/formats/BackEndOnly.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "pads/PadsSessions.h"
 
 // The part editor's actions beside the entries: "Save PT to PADS", "Add to Logic", "Datasheet",
@@ -76,14 +76,35 @@ void frmPartEditor::cmdSavetoPADS_Click()
     m_saveToPadsEntryLeft = saved == EntrySave::Stopped || saved == EntrySave::Failed;
     if (saved == EntrySave::Stopped)
         return;
-    // The part type goes into the library the save left it in. The library does not show as
-    // changed by the editor's own write (the write-back's library follows its file); a library
-    // edited in PADS since its load keeps its record, and with it its "Changed" state.
+    // The part type goes into the library the save left it in, marked before PADS is asked whatever
+    // was saved now (values an earlier Save committed are in the back end only until PADS takes
+    // them). The library does not show as changed by the editor's own write (the write-back's
+    // library follows its file); a library edited in PADS since its load keeps its record, and with
+    // it its "Changed" state.
     const QString ptype = EntryValue(QStringLiteral("Parttype"));
     const QString library = EntryValue(QStringLiteral("Library"));
     // A library other than the one checked (the row moved meanwhile) is checked too.
     const QString refusal = SameNameNoCase(library, checked) ? QString() : refusalFor(ptype, library);
-    const PadsLibWrite written = refusal.isEmpty() ? SavePtypeToPadsLib(ptype, *logic, library) : PadsLibWrite::NotWritten;
+    WriteBackResult result;
+    if (refusal.isEmpty()) {
+        WriteBackRequest request;
+        request.ptypes = {{lngPtypeID, ptype, library}};
+        request.app = logic.get();
+        result = WritePartTypesBack(request);
+    } else {
+        // Refused before anything was sent: what the back end holds marked is named all the same.
+        result.results = {PadsLibWrite::NotWritten};
+        DbError err;
+        if (MarkOfPartType(lngPtypeID, &err) != 0 || err.IsSet())
+            result.left = {{lngPtypeID, ptype, library}};
+    }
+    const PadsLibWrite written = result.results.first();
+    // Nothing went to PADS: the back end refused to mark the part type first, and that is said.
+    if (!result.sent) {
+        logic.reset();
+        emit changed();
+        return;
+    }
     if (written == PadsLibWrite::Written) {
         if (saved == EntrySave::Failed)
             MsgBox(QStringLiteral("The entry was not saved. The part type '%1' was written to the PADS library '%2' as "
@@ -91,17 +112,21 @@ void frmPartEditor::cmdSavetoPADS_Click()
                        .arg(ptype, library));
         else if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
-    } else if (written == PadsLibWrite::NotWritten) {
-        // PADS refused it after the back end took the entry, marked with it: the box names the part
-        // type the back end alone holds so, and Library sync shows its library as changed until it
-        // is written. Without an entry saved the back end holds nothing new.
-        const QList<std::pair<QString, QString>> backEndOnly =
-            saved == EntrySave::Saved ? LeftInBackEndOnly({{lngPtypeID, ptype, library}}, {written})
-                                      : QList<std::pair<QString, QString>>();
-        QString text = QStringLiteral("Save to library failed.");
+    } else if (written == PadsLibWrite::NotWritten || written == PadsLibWrite::Superseded) {
+        // PADS did not take it, or took values older than the back end's: the box names the part
+        // type as the back end holds it now, marked (Library sync shows its library as changed until
+        // it is written), or gone.
+        QString text = written == PadsLibWrite::Superseded
+                           ? QStringLiteral("The part type '%1' was written to the PADS library '%2' with the values it "
+                                            "held when it was exported, but newer values were committed on it in the "
+                                            "back end meanwhile.")
+                                 .arg(ptype, library)
+                           : QStringLiteral("Save to library failed.");
         for (const QString& more :
-             {refusal, BackEndOnlyText(backEndOnly, QStringLiteral("Save PT to PADS writes it into its library once PADS "
-                                                                   "takes it."))})
+             {refusal,
+              BackEndOnlyText(result.left, QStringLiteral("Save PT to PADS writes it into its library once PADS takes it."),
+                              result.otherCase),
+              GoneText(result.gone)})
             if (!more.isEmpty())
                 text += u' ' + more;
         MsgBox(text, MsgButtons::OK, QStringLiteral("Fail..."));

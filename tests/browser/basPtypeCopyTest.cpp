@@ -76,24 +76,33 @@ TEST_F(PtypeCopy, DeleteOfAKeyWithoutARowReportsAndDeletesNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
-// A part type held in the back end only goes only when the caller's question said so: one marked
-// without it (after the question) is refused under its lock, every row and the mark kept; with it,
-// the part type goes with its mark.
+// A part type held in the back end only goes only with the word of the caller's question about its
+// mark: one marked without it (after the question), or whose mark newer values renewed after it, is
+// refused under its lock, every row and the mark kept; with the mark the question named, the part
+// type goes with it.
 TEST_F(PtypeCopy, DeleteOfAPartTypeHeldInTheBackEndOnlyNeedsTheQuestionsWord)
 {
     ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"R10K", "LibB"}}));
-    ASSERT_TRUE(IsPtypeHeldInBackEndOnly(2));
-    EXPECT_FALSE(IsPtypeHeldInBackEndOnly(1));
+    const qint64 asked = MarkOfPartType(2);
+    ASSERT_NE(asked, 0);
+    EXPECT_EQ(MarkOfPartType(1), 0);
+    ASSERT_TRUE(test::RenewMarks({{"R10K", "LibB"}}));
+    const qint64 renewed = MarkOfPartType(2);
+    ASSERT_NE(renewed, asked);
     const QStringList before = Snapshot();
     QString lib, report;
-    DbError err;
-    EXPECT_FALSE(DeletePtypeFromDB(2, lib, report, &err));
-    EXPECT_TRUE(err.Refuses(kBackEndOnlyNotAsked));
-    EXPECT_EQ(err.description, BackEndOnlyDeleteText(QStringLiteral("R10K")));
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype = 2")), 1);
+    for (const qint64 word : {qint64(0), asked}) {
+        SCOPED_TRACE(word == 0 ? "no question" : "a question that named the mark renewed since");
+        DbError err;
+        EXPECT_FALSE(DeletePtypeFromDB(2, lib, report, &err, word));
+        EXPECT_TRUE(err.Refuses(kBackEndOnlyNotAsked));
+        EXPECT_EQ(err.description, BackEndOnlyDeleteText(QStringLiteral("R10K")));
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(MarkOfPartType(2), renewed);
+    }
 
-    ASSERT_TRUE(DeletePtypeFromDB(2, lib, report, &err, true));
+    DbError err;
+    ASSERT_TRUE(DeletePtypeFromDB(2, lib, report, &err, renewed));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_ID = 2")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_BackEndOnly")), 0);
 }

@@ -19,6 +19,7 @@
 #include "support/CommandSteps.h"
 #include "support/Paths.h"
 #include "support/OtherProgramWrite.h"
+#include "support/PadsImportHook.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/TestFiles.h"
 
@@ -172,6 +173,13 @@ TEST_F(PartEditorActions, SavePtToPadsSavesTheEntryAndWritesTheLibrary)
     editor->chkNoRefresh_Click(true);
     editor->cmdSavetoPADS_Click();
     EXPECT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_EQ(MarkOfPartType(1), 0);
+
+    // A plain Save after the write-back marks nothing: the write-back ended with its command.
+    EditMaker(QStringLiteral("Third"));
+    editor->cmdSave_Click();
+    EXPECT_EQ(Maker(), QStringLiteral("Third"));
+    EXPECT_EQ(MarkOfPartType(1), 0);
 }
 
 // An entry picked in the list and not typed into is stored as it was by Save and Save PT to PADS: a
@@ -219,9 +227,10 @@ TEST_F(PartEditorActions, AnEntryPickedAndNotTypedIntoIsStoredAsItWas)
 }
 
 // A library PADS does not list is named before the entry is saved, and nothing is saved. A library
-// file PADS refuses once the back end took the entry: the boxes name the part type that the back
-// end alone holds so, the library keeps its file, and its record marks it as changed for Library
-// sync.
+// file PADS refuses once the back end took the entry, whichever saver took it (a column of
+// Parttypes, an attribute row, an attribute of a side table): the commit of the entry marks the part
+// type (seen where the browser refreshes, between the commit and the write), the boxes name the part
+// type the back end alone holds so, the library keeps its file, and the part type stays marked.
 TEST_F(PartEditorActions, AFailedLibraryWriteIsReported)
 {
     StartLogic();
@@ -234,28 +243,56 @@ TEST_F(PartEditorActions, AFailedLibraryWriteIsReported)
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
 
     ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = 'LibA' WHERE QX_ID = 1")));
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (1, 'Voltage', 'tbl_Voltage');\n"
+        "CREATE TABLE tbl_Voltage (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER NOT NULL,"
+        " AttrVal TEXT);\n"
+        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 1, '50V');\n")));
     const QString file = dir.filePath(QStringLiteral("libs/LibA.pt9"));
     const QByteArray before = ReadBytes(file);
-    ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("LibA"), GetFileDateFso(file), kLibKindPartTypes));
     browser->Show();
-    browser->onRefresh = [&] { QFile::setPermissions(file, QFileDevice::ReadOwner); };
-    EditMaker(QStringLiteral("Other"));
-    editor->cmdSavetoPADS_Click();
-    browser->onRefresh = {};
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(Maker(), QStringLiteral("Other")) << "the entry is saved first";
-    EXPECT_EQ(ReadBytes(file), before);
-    ASSERT_EQ(services.boxes.Shown().size(), 3);
-    EXPECT_EQ(services.boxes.Shown()[1].text,
-              QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
-    EXPECT_EQ(services.boxes.Last().text,
-              QStringLiteral("Save to library failed. The part type 'R10K' (library 'LibA') holds its new values in the back "
-                             "end only: its PADS library was not written. Save PT to PADS writes it into its library once "
-                             "PADS takes it. Until then Library sync shows that library as changed, and its Update asks "
-                             "before it takes the library's values for it."));
-    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
-    EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("LibA")),
-              QList<BackEndOnlyPartType>({{1, QStringLiteral("R10K"), QStringLiteral("LibA")}}));
+    const struct {
+        const char* saver;
+        const char* entry;
+        const char* value;
+        const char* stored;  // the statement that reads the value stored
+    } cases[] = {
+        {"a column of Parttypes", "Tolerance", "7%", "SELECT Tolerance FROM Parttypes WHERE QX_ID = 1"},
+        {"an attribute row", "Maker", "Other",
+         "SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Maker'"},
+        {"an attribute of a side table", "Voltage", "25V", "SELECT AttrVal FROM tbl_Voltage WHERE ptID = 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saver);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Parttypes_BackEndOnly")));
+        ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("LibA"), GetFileDateFso(file), kLibKindPartTypes));
+        bool markedByTheCommit = false;
+        browser->onRefresh = [&] {
+            markedByTheCommit = MarkOfPartType(1) != 0;
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+        };
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        editor->txbAttrNm = QString::fromLatin1(c.entry);
+        editor->txbAttrVal = QString::fromLatin1(c.value);
+        const int shown = services.boxes.Count();
+        editor->cmdSavetoPADS_Click();
+        browser->onRefresh = {};
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_TRUE(markedByTheCommit) << "the commit of the entry marks the part type";
+        EXPECT_EQ(Text(QString::fromLatin1(c.stored)), QString::fromLatin1(c.value)) << "the entry is saved first";
+        EXPECT_EQ(ReadBytes(file), before);
+        ASSERT_EQ(services.boxes.Count(), shown + 2);
+        EXPECT_EQ(services.boxes.Shown()[shown].text,
+                  QStringLiteral("Error 70 Permission denied: ") + file + QStringLiteral(" in function 'SavePtypeToPadsLib'."));
+        EXPECT_EQ(services.boxes.Last().text,
+                  QStringLiteral("Save to library failed. The part type 'R10K' (library 'LibA') is held in the back end "
+                                 "only: PADS may not have taken its values. Save PT to PADS writes it into its library once "
+                                 "PADS takes it. Until then Library sync shows that library as changed, and its Update "
+                                 "asks before it takes the library's values for it."));
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
+        EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("LibA")),
+                  QList<BackEndOnlyPartType>({{1, QStringLiteral("R10K"), QStringLiteral("LibA")}}));
+    }
 
     // Save PT to PADS again, once PADS takes it: written, and no longer held in the back end only.
     editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
@@ -523,8 +560,13 @@ TEST_F(PartEditorActions, SavePtToPadsSaysWhatWasWrittenWhenTheStampIsNotStored)
     editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
     editor->txbAttrNm.clear();
     {
-        // Another user loads the library meanwhile, still when the box says what was written.
-        const test::OtherProgramWrite load(backend.Path(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
+        // Another user loads the library as it imports the part type, still when the box says what
+        // was written.
+        std::unique_ptr<test::OtherProgramWrite> load;
+        const test::PadsImportHook hook([&](const QString&) {
+            load = std::make_unique<test::OtherProgramWrite>(backend.Path(),
+                                                             WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
+        });
         test::ScriptedWaitNotice notice;
         notice.CancelAt(1);
         editor->cmdSavetoPADS_Click();

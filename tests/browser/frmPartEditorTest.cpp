@@ -502,9 +502,8 @@ TEST_F(PartEditor, DeleteOfAPartTypeHeldInTheBackEndOnlySaysSoAndKeepsItOnEnter)
     EXPECT_EQ(editor->lngPtypeID, 1);
 
     const QString question = QStringLiteral(
-        "Deleting parttype \"R10K\".\r\nPlease note that the Parttype is not removed from PADS library.\r\nIts new "
-        "values are held in the back end only: PADS has not taken them, and its PADS library holds its values from "
-        "before. Deleting it loses them.\r\nAre you sure?");
+        "Deleting parttype \"R10K\".\r\nPlease note that the Parttype is not removed from PADS library.\r\nIt is held "
+        "in the back end only: PADS may not have taken its values, and deleting it may lose them.\r\nAre you sure?");
     services.boxes.ExpectDefault(question);
     editor->txbAttrNm = QStringLiteral("Parttype");
     editor->cmdDelete_Click();

@@ -5,7 +5,7 @@
 
 #include "WorkbookUpdateFixture.h"
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "common/Clock.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PartTypeImport.h"

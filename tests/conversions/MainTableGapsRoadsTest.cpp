@@ -11,7 +11,7 @@
 
 #include "WorkbookUpdateFixture.h"
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "common/Clock.h"
 #include "conversions/library_update/frmUpdateLib.h"
 #include "database/Backend.h"

@@ -3,7 +3,9 @@
 // into PADS (at its first import into the library, PadsImportHook): the connection to the back end
 // lost there (a server's sessions ended and the server kept away until the road has ended), the
 // run stopped there (what the back end holds at that moment is what a crash or a killed program
-// leaves), and another member's Library sync load of the library there. Header only; a test module
+// leaves), another member's Library sync load of the library there, PADS refusing the import (the
+// library's file read-only there), and another member's write-back committing newer values of the
+// part type there, after the road exported it and before it stamps it. Header only; a test module
 // using it links the library formats and library management.
 
 #include "common/Folders.h"
@@ -20,13 +22,14 @@
 #include "support/ServerPasses.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 #include <optional>
 
 namespace korvane::test {
 
-enum class WriteBackCut { ConnectionLost, Stopped, LoadMeanwhile };
+enum class WriteBackCut { ConnectionLost, Stopped, LoadMeanwhile, Refused, NewerCommit };
 
 struct WriteBackCutCase {
     const char* name;
@@ -37,7 +40,12 @@ inline const WriteBackCutCase kWriteBackCuts[] = {
     {"the connection lost after the commit", WriteBackCut::ConnectionLost},
     {"the run stopped before its PADS phase ends", WriteBackCut::Stopped},
     {"a load of the library between the commit and the write", WriteBackCut::LoadMeanwhile},
+    {"PADS refusing the write", WriteBackCut::Refused},
+    {"another write-back's commit of newer values between the export and the stamp", WriteBackCut::NewerCommit},
 };
+
+// Whether the road's values are in the library afterwards: PADS took them (but where it refused).
+inline bool LibraryTakesTheValue(const WriteBackCutCase& c) { return c.cut != WriteBackCut::Refused; }
 
 // Whether the cut can be made on the current back end: a connection is lost on a server alone.
 inline bool CutOnThisBackEnd(const WriteBackCutCase& c)
@@ -80,9 +88,12 @@ struct CutSeen {
 };
 
 // Runs `road`, a write-back of part types of `library`, with the cut made at its first import into
-// that library; the load there answers its questions as the boxes are scripted. The server is back
-// and the command has ended when it returns.
-inline CutSeen RunWithCut(const WriteBackCutCase& c, const QString& library, const std::function<void()>& road)
+// that library; the load there answers its questions as the boxes are scripted. `libraryFile` is
+// the library's part-type file (made read-only there for a refusal); `newerCommit` commits the
+// newer values of another member's write-back there (which PADS refused: they stay marked). The
+// server is back, the file writable and the command has ended when it returns.
+inline CutSeen RunWithCut(const WriteBackCutCase& c, const QString& library, const std::function<void()>& road,
+                          const QString& libraryFile = QString(), const std::function<void()>& newerCommit = {})
 {
     CutSeen seen;
     std::optional<ServerOutage> outage;
@@ -111,33 +122,59 @@ inline CutSeen RunWithCut(const WriteBackCutCase& c, const QString& library, con
                 qputenv("TEMP", temp);
                 break;
             }
+            case WriteBackCut::Refused:
+                EXPECT_FALSE(libraryFile.isEmpty());
+                QFile::setPermissions(libraryFile, QFileDevice::ReadOwner);
+                break;
+            case WriteBackCut::NewerCommit:
+                EXPECT_TRUE(newerCommit);
+                if (newerCommit)
+                    newerCommit();
+                break;
             }
         });
         road();
     }
+    if (!libraryFile.isEmpty())
+        QFile::setPermissions(libraryFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     outage.reset();
     EndTheCommand();
     return seen;
 }
 
 // What a cut of the write-back of `ptype` into `library` must leave, `boxes` the texts of the boxes
-// the road showed: at the cut the part type marked and the library listed as changed; afterwards a
-// connection lost there keeps both (the library took the value, the back end lost the stamp that
-// would clear the mark) and the boxes say the loss, while any other cut let the write take it (no
+// the road showed: at the cut the part type marked (in the commit of its value, or before PADS was
+// asked for one saved before) and the library listed as changed; afterwards a connection lost there
+// keeps both (the library took the value, the back end lost the stamp that would clear the mark)
+// and the boxes say the loss; a refusal, or newer values committed there, keep both too and the
+// boxes name the part type as held in the back end only; any other cut let the write take it (no
 // mark, the library in step), a load there having kept it.
 inline void ExpectWhatTheCutLeft(const WriteBackCutCase& c, const CutSeen& seen, const QString& library,
                                  const QString& ptype, const QStringList& boxes)
 {
     ASSERT_TRUE(seen.reached);
-    EXPECT_EQ(seen.marked, QStringList{ptype}) << "marked in the commit of the value";
+    EXPECT_EQ(seen.marked, QStringList{ptype}) << "marked before PADS is asked";
     EXPECT_TRUE(seen.listedChanged);
-    if (c.cut == WriteBackCut::ConnectionLost) {
+    const QString said = boxes.join(u'|');
+    switch (c.cut) {
+    case WriteBackCut::ConnectionLost:
         EXPECT_EQ(MarkedIn(library), QStringList{ptype});
         EXPECT_TRUE(ListedChanged(library));
-        EXPECT_TRUE(boxes.join(u'|').contains(QStringLiteral("was lost"))) << boxes.join(u'|').toStdString();
-    } else {
+        EXPECT_TRUE(said.contains(QStringLiteral("was lost"))) << said.toStdString();
+        break;
+    case WriteBackCut::Refused:
+    case WriteBackCut::NewerCommit:
+        EXPECT_EQ(MarkedIn(library), QStringList{ptype});
+        EXPECT_TRUE(ListedChanged(library));
+        EXPECT_TRUE(said.contains(QStringLiteral("The part type '%1' (library '%2') is held in the back end only")
+                                      .arg(ptype, library)))
+            << said.toStdString();
+        break;
+    case WriteBackCut::Stopped:
+    case WriteBackCut::LoadMeanwhile:
         EXPECT_EQ(MarkedIn(library), QStringList());
         EXPECT_FALSE(ListedChanged(library));
+        break;
     }
     if (c.cut == WriteBackCut::LoadMeanwhile)
         EXPECT_TRUE(seen.loadReport.join(u'\n').contains(QStringLiteral("1 part types kept as the back end holds them")))

@@ -4,6 +4,7 @@
 // LF) of its changed part types, imported by the running PADS Logic, else PADS Layout.
 
 #include "common/Records.h"
+#include "library/manage/PartTypeWriteBack.h"
 
 #include <QList>
 #include <QString>
@@ -12,10 +13,6 @@
 #include <utility>
 
 namespace korvane {
-
-class IProgress;
-
-inline const QString kAtonPtypeExportName = QStringLiteral("$$$QX_PtypeExport.p");
 
 // The refusal of the part-type files for the records a comparison marked Changed, asked before
 // the back end changes: "" when the files' code page (the user's; their header names none) holds
@@ -31,26 +28,21 @@ QString AtonMoveRefusal(const QList<AtonPartRec>& read, const QList<AtonPartRec>
 // same records (FileTextScope): the update of `source` is refused when it is not the back end's.
 FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& source);
 
-// "Library '<L>' not available for Logic." (or "... for Layout."): a library the running PADS
-// application does not list, as the update's box ("Library missing from Logic path...") and its
-// report say it.
-QString AtonLibraryNotAvailableText(const QString& library, bool forLogic);
-
-// True when every library took its part types, or when neither PADS Logic nor PADS Layout runs
-// (then *imported is false and nothing is done). A library that does not take them leaves them in
-// the back end only (listed in *notWritten) and the libraries after it are written all the same;
-// the result is then false: with the "Library missing from Logic path..." box for a library the
-// application lacks, and a line in `failure` (one a library, joined by "\n") for one it lists only
-// under another spelling (LibraryListedInOtherCase), one it does not give, or an import it refused:
-// "Failed to update library "<L>" with data from file "<source>", error <n> <description>" (the
-// temporary file of a refused import stays until the next library's replaces it). A read of the
-// back end or a write of the temporary file that fails, and time stamps the back end refused,
-// write no library more: the records of the libraries from there on are listed. Changed part types
-// that the export does not find are left out of the file and listed in *notExported. *notWritten
-// holds (part type, library) in the order of the libraries and the records.
+// Writes the records marked Changed into their libraries through the write-back
+// (library/manage/PartTypeWriteBack.h, its Aton library files): true when every library took its
+// part types, or when neither PADS Logic nor PADS Layout runs (then *imported is false and nothing
+// is done). A library that does not take them leaves them in the back end only and the libraries
+// after it are written all the same; the result is then false: with the "Library missing from Logic
+// path..." box for a library the application lacks, and a line in `failure` (one a library, joined
+// by "\n") for one it lists only under another spelling (LibraryListedInOtherCase), one it does not
+// give, or an import it refused: "Failed to update library "<L>" with data from file "<source>",
+// error <n> <description>" (the temporary file of a refused import stays until the next library's
+// replaces it). A read of the back end or a write of the temporary file that fails, and time stamps
+// the back end refused, write no library more. Changed part types that the export does not find
+// are left out of the file and listed in *notExported. `outcome` gets the write-back's result: what
+// became of each changed record (in their order), those left in the back end only and those gone.
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
                                     QString& failure, const QString& sourceFile, bool* imported = nullptr,
-                                    QStringList* notExported = nullptr,
-                                    QList<std::pair<QString, QString>>* notWritten = nullptr);
+                                    QStringList* notExported = nullptr, WriteBackResult* outcome = nullptr);
 
 } // namespace korvane

@@ -11,7 +11,7 @@
 #include "aton/workflows/AtonLibraryUpdate.h"
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "aton/workflows/AtonPtypeIndex.h"
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/Folders.h"

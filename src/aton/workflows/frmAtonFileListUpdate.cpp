@@ -10,7 +10,6 @@
 #include "aton/workflows/AtonLibraryUpdate.h"
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "aton/workflows/AtonPtypeIndex.h"
-#include "browser/basSavePtype.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -80,14 +79,33 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
     QStringList processed;
     qint64 totalParts = 0;
     qint64 totalDiffering = 0;
-    // The part types the run left in the back end only (name, library), named in a box (not in the
-    // report alone) where the run ends.
-    QList<std::pair<QString, QString>> leftInBackEndOnly;
-    qsizetype heldWritten = 0; // part types an earlier run left in the back end only, written now
+    // The part types the run left in the back end only and those deleted from it meanwhile, each
+    // once however many files name it, named in a box (not in the report alone) where the run ends,
+    // with why PADS did not take them.
+    QList<PartTypeRow> leftInBackEndOnly;
+    QList<PartTypeRow> goneFromBackEnd;
+    QSet<std::pair<QString, QString>> named;  // (name, library) of those, as first named
+    QStringList refusedBy;                    // the lines of the libraries that did not take their part types
+    QHash<QString, QString> otherCase;        // the libraries PADS lists only under another spelling
+    QSet<qint64> heldWritten; // part types an earlier run left in the back end only, written now
+    const auto nameOnce = [&](QList<PartTypeRow>& into, const PartTypeRow& ptype) {
+        if (named.contains({ptype.name, ptype.library}))
+            return false;
+        named.insert({ptype.name, ptype.library});
+        into.append(ptype);
+        return true;
+    };
     const auto leftInBackEndOnlyText = [&] {
-        return BackEndOnlyText(leftInBackEndOnly, QStringLiteral("Running the library update of the same Aton files "
-                                                                 "again writes them into their libraries once PADS "
-                                                                 "takes them."));
+        QStringList texts;
+        if (!refusedBy.isEmpty() && (!leftInBackEndOnly.isEmpty() || !goneFromBackEnd.isEmpty()))
+            texts << QStringLiteral("PADS did not take them:\n") + refusedBy.join(u'\n');
+        texts << BackEndOnlyText(leftInBackEndOnly,
+                                 QStringLiteral("Running the library update of the same Aton files again writes them into "
+                                                "their libraries once PADS takes them."),
+                                 otherCase)
+              << GoneText(goneFromBackEnd);
+        texts.removeAll(QString());
+        return texts.join(u'\n');
     };
     const auto writeReport = [&]() {
         const QString reportPath = AtonLibUpdateReportPath(sFFolder);
@@ -239,10 +257,14 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     return;
                 }
                 const FileTextScope fileText(values);
-                // A part type the back end holds as updated and its PADS library does not.
+                // A part type the back end holds as updated and its PADS library may not.
                 const auto backEndOnly = [&](const QString& ptype, const QString& library) {
                     report << QStringLiteral("In the back end only (not written to the PADS library ") + Quoted(library) +
                                   QStringLiteral("): ") + ptype;
+                };
+                const auto goneLine = [&](const QString& ptype, const QString& library) {
+                    report << QStringLiteral("Deleted from the back end meanwhile (not written to the PADS library ")
+                                  + Quoted(library) + QStringLiteral("): ") + ptype;
                 };
                 // The changed part types of the file into their PADS libraries (4.11): false when the run
                 // stops there, its box shown and the report written.
@@ -250,31 +272,26 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 // written (Library sync shows their library as changed, and its Update keeps their
                 // values unless the user says otherwise); those still marked are named in the report
                 // and, where the run ends, in a box.
-                const auto leaveInBackEndOnly = [&](const QList<std::pair<QString, QString>>& ptypes) {
-                    QHash<std::pair<QString, QString>, qint64> rowOf;
-                    for (const AtonPartRec& part : std::as_const(parts))
-                        if (part.Changed)
-                            rowOf.insert({part.PtypeName, part.LibraryName}, part.PtypeID);
-                    QList<PartTypeRow> rows;
-                    for (const auto& [ptype, library] : ptypes)
-                        rows.append({rowOf.value({ptype, library}, 0), ptype, library});
-                    for (const auto& [ptype, library] : LeftInBackEndOnly(rows, {})) {
-                        backEndOnly(ptype, library);
-                        leftInBackEndOnly.append({ptype, library});
-                    }
+                const auto leaveInBackEndOnly = [&](const QList<PartTypeRow>& left, const QList<PartTypeRow>& gone) {
+                    for (const PartTypeRow& ptype : left)
+                        if (nameOnce(leftInBackEndOnly, ptype))
+                            backEndOnly(ptype.name, ptype.library);
+                    for (const PartTypeRow& ptype : gone)
+                        if (nameOnce(goneFromBackEnd, ptype))
+                            goneLine(ptype.name, ptype.library);
                 };
                 // A stop before anything goes to PADS leaves every changed part type of the file
-                // in the back end only.
+                // in the back end only, as the back end holds it.
                 const auto stopBeforePads = [&](const QString& text, const QString& title) {
-                    QList<std::pair<QString, QString>> changedParts;
+                    QList<qint64> ids;
                     for (const AtonPartRec& part : std::as_const(parts))
-                        if (part.Changed)
-                            changedParts.append({part.PtypeName, part.LibraryName});
-                    leaveInBackEndOnly(changedParts);
+                        if (part.Changed && part.PtypeID > 0)
+                            ids << part.PtypeID;
+                    leaveInBackEndOnly(BackEndOnlyPartTypesAmong(ids), {});
                     const QString left = leftInBackEndOnlyText();
                     stop(left.isEmpty() ? text : text + u'\n' + left, title);
                 };
-                QList<std::pair<QString, QString>> notWritten; // the file's part types no library took
+                WriteBackResult outcome; // what became of the file's changed part types
                 const auto updatePads = [&]() {
                     // A part type a record moved goes into the library it moved into.
                     for (const AtonPartRec& part : std::as_const(parts))
@@ -299,11 +316,15 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     bool imported = false;
                     QStringList notExported;
                     if (!UpdatePadsLibraryFromParttypes(parts, libraryNames, &Prg, failure, path, &imported, &notExported,
-                                                        &notWritten)) {
+                                                        &outcome)) {
                         // A library PADS lacks has said so in its own box; each other one that
-                        // failed has its line.
-                        if (!failure.isEmpty())
+                        // failed has its line, in the report and in the box where the run ends.
+                        if (!failure.isEmpty()) {
                             report << failure.split(u'\n');
+                            for (const QString& line : failure.split(u'\n'))
+                                if (!refusedBy.contains(line))
+                                    refusedBy << line;
+                        }
                         SetUpdLibStat(QStringLiteral("Updating Parts to PADS failed for file \"") + name + QStringLiteral("."));
                         AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
                                           QStringLiteral(" to PADS library failed:") + failure);
@@ -320,9 +341,16 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         AtonDebugModeLine(QStringLiteral("Function 'UpdateLibFrAton', Update parts from file ") + Quoted(path) +
                                           QStringLiteral(" to PADS library completed. Time: ") + SecondsSinceMark());
                     }
+                    // One deleted meanwhile is said as such below.
+                    QSet<QString> deleted;
+                    for (const PartTypeRow& ptype : std::as_const(outcome.gone))
+                        deleted.insert(ptype.name);
                     for (const QString& ptype : notExported)
-                        report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
-                    leaveInBackEndOnly(notWritten);
+                        if (!deleted.contains(ptype))
+                            report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
+                    for (auto at = outcome.otherCase.cbegin(); at != outcome.otherCase.cend(); ++at)
+                        otherCase.insert(at.key(), at.value());
+                    leaveInBackEndOnly(outcome.left, outcome.gone);
                     Prg.SetValue(0);
                     return true;
                 };
@@ -389,16 +417,16 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 bool heldBefore = false;
                 QList<qsizetype> heldPlaces;
                 if (blnUpdatePADSlib) {
-                    QList<std::pair<QString, QString>> unchanged;
+                    QList<qint64> unchanged;
                     for (const AtonPartRec& part : std::as_const(parts))
-                        if (!part.Changed && !part.PtypeName.isEmpty())
-                            unchanged.append({part.PtypeName, part.LibraryName});
-                    QSet<std::pair<QString, QString>> held;
+                        if (!part.Changed && part.PtypeID > 0)
+                            unchanged.append(part.PtypeID);
+                    QSet<qint64> held;
                     for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesAmong(unchanged))
-                        held.insert({ptype.name, ptype.library});
+                        held.insert(ptype.id);
                     for (qsizetype i = 0; i < parts.size(); ++i) {
                         AtonPartRec& part = parts[i];
-                        if (part.Changed || !held.contains({part.PtypeName, part.LibraryName}))
+                        if (part.Changed || !held.contains(part.PtypeID))
                             continue;
                         part.Changed = true;
                         heldBefore = true;
@@ -414,12 +442,16 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     } else if (!updatePads()) {
                         return;
                     } else {
-                        const QSet<std::pair<QString, QString>> left(notWritten.cbegin(), notWritten.cend());
+                        // Written again: those the write left neither marked nor gone, each once.
+                        QSet<qint64> notTaken;
+                        for (const QList<PartTypeRow>* rows : {&outcome.left, &outcome.gone})
+                            for (const PartTypeRow& ptype : *rows)
+                                notTaken.insert(ptype.id);
                         for (const qsizetype i : std::as_const(heldPlaces)) {
                             const AtonPartRec& part = parts.at(i);
-                            if (left.contains({part.PtypeName, part.LibraryName}))
+                            if (notTaken.contains(part.PtypeID) || heldWritten.contains(part.PtypeID))
                                 continue;
-                            ++heldWritten;
+                            heldWritten.insert(part.PtypeID);
                             report << QStringLiteral("Held in the back end only by an earlier update, written again: ")
                                           + part.PtypeName;
                         }
@@ -452,7 +484,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
     const QString total = QStringLiteral("Total ") + QString::number(totalParts) + QStringLiteral(" matching parts. ") +
                           QString::number(totalDiffering) + QStringLiteral(" parts with differences.");
     SetUpdLibStat(total);
-    const QString heldText = HeldBeforeWrittenText(heldWritten);
+    const QString heldText = HeldBeforeWrittenText(heldWritten.size());
     QString backEndOnlyText = leftInBackEndOnlyText();
     if (!backEndOnlyText.isEmpty() && !heldText.isEmpty())
         backEndOnlyText = heldText + u'\n' + backEndOnlyText;

@@ -1,6 +1,6 @@
 #include "conversions/library_update/frmUpdateLib.h"
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "common/CodePage.h"
 #include "common/DesktopService.h"
 #include "common/ExcelSheets.h"

@@ -15,6 +15,7 @@
 #include "conversions/UpdateLibIndex.h"
 #include "conversions/library_update/LibraryUpdateEngine.h"
 #include "conversions/library_update/SheetLoad.h"
+#include "library/manage/PartTypeWriteBack.h"
 
 #include <QDateTime>
 #include <QList>
@@ -108,14 +109,16 @@ public:
     void cmdLoad_Click();
     bool CheckLoadDefinitions();
     void cmdRun_Click();
-    // Writes the changed part types into their PADS libraries; the part types now in the back end
-    // only (name, library), whose libraries Library sync shows as changed.
-    QList<std::pair<QString, QString>> SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
+    // Writes the changed part types into their PADS libraries through the write-back: what became of
+    // each, those now held in the back end only (whose libraries Library sync shows as changed) and
+    // those deleted meanwhile.
+    WriteBackResult SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
     // The part types of the loaded rows that an earlier run left in the back end only and this run
     // did not change: a run of "Update DB and PADS Library" writes them too.
     QList<ChangedPtype> HeldInBackEndOnly(const QList<AtonPartRec>& rows, const QList<ChangedPtype>& changed);
-    // The report's words for those of `held` now written ("" for none).
-    static QString HeldBeforeText(const QList<ChangedPtype>& held, const QList<std::pair<QString, QString>>& backEndOnly);
+    // The report's words for those of `held` now written ("" for none): those the write left neither
+    // marked nor gone.
+    static QString HeldBeforeText(const QList<ChangedPtype>& held, const WriteBackResult& written);
     void cmdClose_Click();
 
     // True when the loaded rows are those of the workbook, titles row and index column the window

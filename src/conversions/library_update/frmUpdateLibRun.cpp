@@ -1,6 +1,5 @@
 #include "conversions/library_update/frmUpdateLib.h"
 
-#include "browser/basSavePtype.h"
 #include "common/CodePage.h"
 #include "common/DesktopService.h"
 #include "common/MessageBox.h"
@@ -9,6 +8,7 @@
 #include "conversions/library_update/UpdateReport.h"
 #include "database/BackendCodePage.h"
 #include "library/formats/BackEndOnly.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "pads/PadsSessions.h"
 
 #include <optional>
@@ -124,33 +124,38 @@ void frmUpdateLib::cmdRun_Click()
         Label7 = QStringLiteral("The compare stopped at an error: only the rows before it were compared.");
         prg.SetVisible(false);
     }
-    // The part types PADS refused after the commit, marked with their values: the report names
-    // those still marked, beside the differences. The sheet's part types that an earlier run left in
-    // the back end only are written with them, so that the run again brings them into their
-    // libraries.
-    QList<std::pair<QString, QString>> backEndOnly;
+    // The part types PADS did not take, marked with their values: the report names those still
+    // marked, and those deleted meanwhile, beside the differences. The sheet's part types that an
+    // earlier run left in the back end only are written with them, so that the run again brings
+    // them into their libraries.
+    WriteBackResult written;
     QString heldBefore;
     if (bUpdate) {
         prg.SetVisible(true);
         const QList<ChangedPtype> held = HeldInBackEndOnly(arrParts, result.changed);
-        backEndOnly = SaveChangedPtypesToPads(result.changed + held);
-        heldBefore = HeldBeforeText(held, backEndOnly);
+        written = SaveChangedPtypesToPads(result.changed + held);
+        heldBefore = HeldBeforeText(held, written);
         prg.SetValue(0);
     }
+    const QList<PartTypeRow>& backEndOnly = written.left;
     const QString backEndOnlyText =
-        BackEndOnlyText(backEndOnly, QStringLiteral("Running \"Update DB and PADS Library\" again with the same sheet "
-                                                    "writes them into their libraries once PADS takes them."))
+        BackEndOnlyText(backEndOnly,
+                        QStringLiteral("Running \"Update DB and PADS Library\" again with the same sheet writes them into "
+                                       "their libraries once PADS takes them."),
+                        written.otherCase)
             .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString goneText = GoneText(written.gone).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     // Rows left out because several part types share their key are said as the differences are,
     // every one of them in the report.
     if (result.lines.isEmpty() && result.leftOut.isEmpty()) {
         // A compare that an error stopped has said so: it found no differences, but did not end.
-        if (!result.stopped || !heldBefore.isEmpty() || !backEndOnly.isEmpty()) {
+        if (!result.stopped || !heldBefore.isEmpty() || !backEndOnly.isEmpty() || !goneText.isEmpty()) {
             QString box = QStringLiteral("Comparison completed. No differences found.");
-            for (const QString& more : {heldBefore, backEndOnlyText})
+            for (const QString& more : {heldBefore, backEndOnlyText, goneText})
                 if (!more.isEmpty())
                     box += QStringLiteral("\r\n\r\n") + more;
-            MsgBox(box, MsgButtons::OK, backEndOnly.isEmpty() ? QString() : QStringLiteral("Fail..."));
+            MsgBox(box, MsgButtons::OK,
+                   backEndOnly.isEmpty() && goneText.isEmpty() ? QString() : QStringLiteral("Fail..."));
         }
         prg.SetValue(0);
         emit changed();
@@ -168,17 +173,24 @@ void frmUpdateLib::cmdRun_Click()
     }
     if (!heldBefore.isEmpty())
         box += QStringLiteral("\r\n\r\n") + heldBefore;
-    if (!backEndOnly.isEmpty()) {
-        box += QStringLiteral("\r\n\r\n") + backEndOnlyText;
-        QList<QStringList> notWritten{QStringList(),
-                                      {QStringLiteral("Not written to PADS (in the back end only)"), QStringLiteral("Library")}};
-        for (const auto& [name, library] : std::as_const(backEndOnly))
-            notWritten << QStringList{name, library};
-        for (const QStringList& row : std::as_const(notWritten)) {
+    // The part types not written: a section of the report each, those held in the back end only and
+    // those deleted from it meanwhile.
+    const auto section = [&](const QString& title, const QList<PartTypeRow>& ptypes) {
+        if (ptypes.isEmpty())
+            return;
+        QList<QStringList> rows{QStringList(), {title, QStringLiteral("Library")}};
+        for (const PartTypeRow& ptype : ptypes)
+            rows << QStringList{ptype.name, ptype.library};
+        for (const QStringList& row : std::as_const(rows)) {
             lines << row.join(QLatin1Char('\t'));
             fields << row;
         }
-    }
+    };
+    for (const QString& more : {backEndOnlyText, goneText})
+        if (!more.isEmpty())
+            box += QStringLiteral("\r\n\r\n") + more;
+    section(QStringLiteral("Not written to PADS (in the back end only)"), backEndOnly);
+    section(QStringLiteral("Not written to PADS (deleted from the back end)"), written.gone);
     if (MsgBox(box, MsgButtons::YesNo, QStringLiteral("Report")) != MsgAnswer::Yes) {
         prg.SetValue(0);
         emit changed();
@@ -221,34 +233,36 @@ QList<ChangedPtype> frmUpdateLib::HeldInBackEndOnly(const QList<AtonPartRec>& ro
     return held;
 }
 
-QString frmUpdateLib::HeldBeforeText(const QList<ChangedPtype>& held,
-                                     const QList<std::pair<QString, QString>>& backEndOnly)
+QString frmUpdateLib::HeldBeforeText(const QList<ChangedPtype>& held, const WriteBackResult& written)
 {
-    qsizetype written = 0;
+    // Written now: those the write left neither marked nor gone.
+    QSet<qint64> notTaken;
+    for (const QList<PartTypeRow>* rows : {&written.left, &written.gone})
+        for (const PartTypeRow& ptype : *rows)
+            notTaken.insert(ptype.id);
+    QSet<qint64> counted;
     for (const ChangedPtype& ptype : held)
-        if (!backEndOnly.contains(std::pair<QString, QString>{ptype.name, ptype.library}))
-            ++written;
-    return HeldBeforeWrittenText(written);
+        if (!notTaken.contains(ptype.id))
+            counted.insert(ptype.id);
+    return HeldBeforeWrittenText(counted.size());
 }
 
-QList<std::pair<QString, QString>> frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
+WriteBackResult frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
 {
     prg.SetMax(static_cast<int>(changed.size()));
     prg.SetVisible(true);
     // A part type refused by the write itself (a library PADS lists only in another letter case,
-    // one held now only in the back end too) keeps its mark; the others are still written.
-    QList<std::pair<QString, QString>> ptypes;
-    ptypes.reserve(changed.size());
-    for (const ChangedPtype& c : changed)
-        ptypes.append({c.name, c.library});
-    // A part type PADS refuses has shown its box; the others are still written. PADS Logic gone
-    // since the commit writes none of them.
-    QList<PadsLibWrite> results;
+    // one held now only in the back end too) keeps its mark; the others are still written. A part
+    // type PADS refuses has shown its box. PADS Logic gone since the commit writes none of them.
+    WriteBackRequest request;
+    request.ptypes = changed;
     std::shared_ptr<ILogicApplication> logic;
     if (GetLogicApp(logic))
-        results = SavePtypesToPadsLib(ptypes, *logic, [this](qsizetype i) { prg.SetValue(int(i) + 1); });
+        request.app = logic.get();
+    request.written = [this](qsizetype i) { prg.SetValue(int(i) + 1); };
+    WriteBackResult written = WritePartTypesBack(request);
     prg.SetValue(0);
-    return LeftInBackEndOnly(changed, results);
+    return written;
 }
 
 } // namespace korvane

@@ -431,10 +431,13 @@ CREATE TABLE QX_Parttypes_AttrPlaces (
 );
 CREATE INDEX QX_Parttypes_AttrPlaces_ID_Parttype ON QX_Parttypes_AttrPlaces (ID_Parttype);
 
--- The part types whose new values the back end holds and their PADS library does not: a write-back
--- that PADS refused after the back end had taken the values. Library sync shows their library as
--- changed, and its update replaces them only when the user says so; the row goes when the part type
--- is written into its library (or is deleted or replaced).
+-- The part types held in the back end only: a write-back is sending them to PADS, or PADS did not
+-- take them, so that their PADS library may hold other values than the back end. A write-back marks
+-- every part type it sends before PADS is asked, and its commits of new values mark them too; each
+-- commit of new values on a marked part type gives it a new row (a new ID), so that the stamp of a
+-- write and the answer to a question drop only the mark they read. Library sync shows their library
+-- as changed, and its update and unload replace or drop them only when the user says so; the row
+-- goes when the part type is written into its library (or is deleted or replaced).
 CREATE TABLE QX_Parttypes_BackEndOnly (
     ID          INTEGER PRIMARY KEY AUTOINCREMENT,
     ID_Parttype INTEGER NOT NULL REFERENCES Parttypes (QX_ID) ON DELETE CASCADE

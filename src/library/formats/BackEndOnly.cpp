@@ -2,6 +2,8 @@
 
 #include "database/Backend.h"
 #include "database/RowLists.h"
+#include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -10,64 +12,64 @@ namespace korvane {
 
 namespace {
 
-// The part types named at most in one line of a load's report; the rest are counted.
-constexpr qsizetype kNamedInLine = 20;
+// The part types named at most in a line or a box; the rest are counted.
+constexpr qsizetype kNamedAtMost = 20;
 
 // The write-backs running on this thread; the program writes the back end from one thread.
 thread_local int writeBacks = 0;
 
-// The marked rows with their part types, those of `library` alone when it is given. The marks are
-// those of the write-backs under way and what PADS refused, so a read of all of them is one
-// statement that returns a row a mark.
-bool ReadMarks(const QString* library, QList<BackEndOnlyPartType>& marks, DbError* err)
+const QString kMarksWithPartTypes =
+    QStringLiteral("SELECT b.ID, p.QX_ID, p.QX_PTypeName, p.\"QX_LIBRARY NAME\" FROM QX_Parttypes_BackEndOnly b "
+                   "JOIN Parttypes p ON p.QX_ID = b.ID_Parttype");
+
+BackEndOnlyMark MarkOf(const QSqlQuery& q)
+{
+    return {{q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString()}, q.value(0).toLongLong()};
+}
+
+// The marks of `library`, by name. The marks are those of the write-backs under way and what PADS
+// did not take, so a library's are one statement that returns a row a mark.
+bool ReadMarksOf(const QString& library, QList<BackEndOnlyMark>& marks, DbError* err)
 {
     marks.clear();
-    QString sql = QStringLiteral("SELECT p.QX_ID, p.QX_PTypeName, p.\"QX_LIBRARY NAME\" FROM QX_Parttypes_BackEndOnly b "
-                                 "JOIN Parttypes p ON p.QX_ID = b.ID_Parttype");
-    QVariantMap values;
-    if (library) {
-        sql += QStringLiteral(" WHERE p.\"QX_LIBRARY NAME\" = :lib");
-        values.insert(QStringLiteral(":lib"), *library);
-    }
-    sql += QStringLiteral(" ORDER BY p.QX_PTypeName, p.QX_ID");
     QSqlQuery q(adoConn());
     q.setForwardOnly(true);
-    if (!RunQuery(q, sql, values, err))
+    if (!RunQuery(q, kMarksWithPartTypes + QStringLiteral(" WHERE p.\"QX_LIBRARY NAME\" = :lib ORDER BY p.QX_PTypeName, p.QX_ID"),
+                  {{QStringLiteral(":lib"), library}}, err))
         return false;
     while (q.next())
-        marks.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+        marks.append(MarkOf(q));
     return true;
 }
 
-// The marked part types among `keys` (each mark found by `keyOf`), in the order of `keys`, each once.
-template <typename Key, typename KeyOf>
-QList<BackEndOnlyPartType> MarksAmong(const QList<Key>& keys, KeyOf keyOf, DbError* err)
+QList<qint64> Distinct(const QList<qint64>& ids)
 {
-    QList<BackEndOnlyPartType> marks;
-    if (keys.isEmpty() || !ReadMarks(nullptr, marks, err))
-        return {};
-    QHash<Key, BackEndOnlyPartType> byKey;
-    for (const BackEndOnlyPartType& mark : std::as_const(marks))
-        byKey.insert(keyOf(mark), mark);
-    QList<BackEndOnlyPartType> among;
-    QSet<qint64> taken;
-    for (const Key& key : keys) {
-        const auto found = byKey.constFind(key);
-        if (found != byKey.cend() && !taken.contains(found->id)) {
-            among << *found;
-            taken.insert(found->id);
+    QList<qint64> distinct;
+    QSet<qint64> seen;
+    for (const qint64 id : ids)
+        if (id != 0 && !seen.contains(id)) {
+            seen.insert(id);
+            distinct << id;
         }
-    }
-    return among;
+    return distinct;
 }
 
 } // namespace
 
-QString BackEndOnlyNamesInLine(const QStringList& names)
+QString NamedAtMost20(const QStringList& names, const QString& lineBreak)
 {
-    QString text = names.mid(0, kNamedInLine).join(QStringLiteral(", "));
-    if (names.size() > kNamedInLine)
-        text += QStringLiteral(" and %1 more").arg(names.size() - kNamedInLine);
+    const qsizetype rest = names.size() - kNamedAtMost;
+    if (lineBreak.isEmpty()) {
+        QString text = names.mid(0, kNamedAtMost).join(QStringLiteral(", "));
+        if (rest > 0)
+            text += QStringLiteral(" and %1 more").arg(rest);
+        return text;
+    }
+    QString text;
+    for (const QString& name : names.mid(0, kNamedAtMost))
+        text += lineBreak + name;
+    if (rest > 0)
+        text += lineBreak + QStringLiteral("... and %1 more.").arg(rest);
     return text;
 }
 
@@ -79,78 +81,147 @@ bool WriteBack::Running() { return writeBacks > 0; }
 
 bool MarkWrittenBack(const QSqlDatabase& db, const QList<qint64>& ids, DbError* err)
 {
-    if (!WriteBack::Running() || ids.isEmpty())
+    if (ids.isEmpty())
         return true;
+    // A new mark has a key no mark had before (the file's counter never hands one out twice, the
+    // server's sequence neither): whoever read the one it replaces can tell them apart.
+    const bool server = EngineOf(db) == BackendEngine::PostgreSql;
+    QString sql;
+    if (WriteBack::Running())
+        sql = server ? QStringLiteral("INSERT INTO QX_Parttypes_BackEndOnly (ID_Parttype) SELECT QX_ID FROM Parttypes "
+                                      "WHERE QX_ID IN (%1) ON CONFLICT (ID_Parttype) DO UPDATE SET ID = DEFAULT")
+                     : QStringLiteral("INSERT OR REPLACE INTO QX_Parttypes_BackEndOnly (ID_Parttype) SELECT QX_ID "
+                                      "FROM Parttypes WHERE QX_ID IN (%1)");
+    else
+        sql = server ? QStringLiteral("UPDATE QX_Parttypes_BackEndOnly SET ID = DEFAULT WHERE ID_Parttype IN (%1)")
+                     : QStringLiteral("INSERT OR REPLACE INTO QX_Parttypes_BackEndOnly (ID_Parttype) SELECT ID_Parttype "
+                                      "FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype IN (%1)");
+    return RunOverValues(db, sql, QVariantList(ids.cbegin(), ids.cend()), {}, {}, err);
+}
+
+bool MarkBeforeSending(const QList<qint64>& ids, DbError* err)
+{
+    const QList<qint64> rows = Distinct(ids);
+    if (rows.isEmpty())
+        return true;
+    const QSqlDatabase db = adoConn();
+    // Under the part types' locks: a save of new values waits until the mark is there (and renews
+    // it), or is committed before the export reads the values.
+    SqlTransaction tx(db, WriteScope::PartTypeEdits(rows));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
     return RunOverValues(db,
                          QStringLiteral("INSERT INTO QX_Parttypes_BackEndOnly (ID_Parttype) SELECT QX_ID FROM Parttypes "
                                         "WHERE QX_ID IN (%1) AND NOT EXISTS (SELECT 1 FROM QX_Parttypes_BackEndOnly b "
                                         "WHERE b.ID_Parttype = Parttypes.QX_ID)"),
-                         QVariantList(ids.cbegin(), ids.cend()), {}, {}, err);
+                         QVariantList(rows.cbegin(), rows.cend()), {}, {}, err)
+           && tx.Commit(err);
 }
 
-bool UnmarkBackEndOnly(const QSqlDatabase& db, const QList<qint64>& ids, DbError* err)
+bool DropMarks(const QSqlDatabase& db, const QList<qint64>& marks, DbError* err)
 {
-    return RunOverValues(db, QStringLiteral("DELETE FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype IN (%1)"),
-                         QVariantList(ids.cbegin(), ids.cend()), {}, {}, err);
+    const QList<qint64> keys = Distinct(marks);
+    return keys.isEmpty()
+           || RunOverValues(db, QStringLiteral("DELETE FROM QX_Parttypes_BackEndOnly WHERE ID IN (%1)"),
+                            QVariantList(keys.cbegin(), keys.cend()), {}, {}, err);
 }
 
 QList<BackEndOnlyPartType> BackEndOnlyPartTypesOf(const QString& library, DbError* err)
 {
-    QList<BackEndOnlyPartType> marks;
-    if (!ReadMarks(&library, marks, err))
+    QList<BackEndOnlyPartType> ptypes;
+    for (const BackEndOnlyMark& mark : BackEndOnlyMarksOf(library, err))
+        ptypes << mark.ptype;
+    return ptypes;
+}
+
+QList<BackEndOnlyMark> BackEndOnlyMarksOf(const QString& library, DbError* err)
+{
+    QList<BackEndOnlyMark> marks;
+    if (!ReadMarksOf(library, marks, err))
         return {};
     return marks;
 }
 
 QList<BackEndOnlyPartType> BackEndOnlyPartTypesAmong(const QList<qint64>& ids, DbError* err)
 {
-    return MarksAmong(ids, [](const BackEndOnlyPartType& mark) { return mark.id; }, err);
+    const QList<qint64> rows = Distinct(ids);
+    if (rows.isEmpty())
+        return {};
+    QHash<qint64, BackEndOnlyPartType> byId;
+    if (!RunOverValues(adoConn(), kMarksWithPartTypes + QStringLiteral(" WHERE b.ID_Parttype IN (%1)"),
+                       QVariantList(rows.cbegin(), rows.cend()), {},
+                       [&](qsizetype, QSqlQuery& q) {
+                           while (q.next())
+                               byId.insert(q.value(1).toLongLong(), MarkOf(q).ptype);
+                           return true;
+                       },
+                       err))
+        return {};
+    QList<BackEndOnlyPartType> among;
+    for (const qint64 id : rows)
+        if (const auto found = byId.constFind(id); found != byId.cend())
+            among << *found;
+    return among;
 }
 
-QList<BackEndOnlyPartType> BackEndOnlyPartTypesAmong(const QList<std::pair<QString, QString>>& ptypes, DbError* err)
+qint64 MarkOfPartType(qint64 id, DbError* err)
 {
-    return MarksAmong(ptypes, [](const BackEndOnlyPartType& mark) { return std::pair{mark.name, mark.library}; }, err);
+    bool found = false;
+    const QVariant mark = QueryScalar(adoConn(), QStringLiteral("SELECT ID FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype = :id"),
+                                      {{QStringLiteral(":id"), id}}, &found, err);
+    return found ? mark.toLongLong() : 0;
 }
 
-bool ReadBackEndOnlyLoad(const QString& library, const QSet<qint64>& word, BackEndOnlyLoad& load, DbError* err)
+bool ReadMarksUnderWord(const QString& library, const QSet<qint64>& word, MarksUnderWord& marks, DbError* err)
 {
-    load = BackEndOnlyLoad();
-    QList<BackEndOnlyPartType> marks;
-    if (!ReadMarks(&library, marks, err))
+    marks = MarksUnderWord();
+    marks.answered = !word.isEmpty();
+    QList<BackEndOnlyMark> read;
+    if (!ReadMarksOf(library, read, err))
         return false;
-    for (const BackEndOnlyPartType& mark : std::as_const(marks)) {
-        if (word.contains(mark.id)) {
-            load.replace.insert(mark.id);
-            load.replacedNames << mark.name;
+    for (const BackEndOnlyMark& mark : std::as_const(read)) {
+        if (word.contains(mark.mark)) {
+            marks.replace.insert(mark.ptype.id);
+            marks.letGo << mark.mark;
+            marks.replacedNames << mark.ptype.name;
         } else {
-            load.keep.insert(mark.id);
-            load.keptNames << mark.name;
+            marks.keep.insert(mark.ptype.id);
+            marks.keptNames << mark.ptype.name;
         }
     }
     return true;
 }
 
-bool EndBackEndOnlyLoad(const BackEndOnlyLoad& load, DbError* err)
+bool DropMarksLetGo(const MarksUnderWord& marks, DbError* err)
 {
-    return UnmarkBackEndOnly(adoConn(), QList<qint64>(load.replace.cbegin(), load.replace.cend()), err);
+    return DropMarks(adoConn(), marks.letGo, err);
 }
 
-QStringList BackEndOnlyLoadLines(const QString& library, const BackEndOnlyLoad& load)
+QStringList LoadLinesOfMarks(const QString& library, const MarksUnderWord& marks)
 {
     QStringList lines;
-    if (!load.keptNames.isEmpty())
-        lines << QStringLiteral("Library '%1': %2 part types kept as the back end holds them, in the back end only (not "
-                                "written to the PADS library; Library sync shows the library as changed until they are "
-                                "written): %3")
+    if (!marks.keptNames.isEmpty() && marks.answered)
+        lines << QStringLiteral("Library '%1': %2 part types were given new values in the back end after its question, "
+                                "and were kept as the back end holds them, held in the back end only (PADS may not have "
+                                "taken their values; Library sync shows the library as changed while any is): %3")
                      .arg(library)
-                     .arg(load.keptNames.size())
-                     .arg(BackEndOnlyNamesInLine(load.keptNames));
-    if (!load.replacedNames.isEmpty())
-        lines << QStringLiteral("Library '%1': %2 part types that were in the back end only now hold the library's "
+                     .arg(marks.keptNames.size())
+                     .arg(NamedAtMost20(marks.keptNames));
+    else if (!marks.keptNames.isEmpty())
+        lines << QStringLiteral("Library '%1': %2 part types kept as the back end holds them, held in the back end only as "
+                                "the load read them (PADS may not have taken their values; Library sync shows the library "
+                                "as changed while any is): %3")
+                     .arg(library)
+                     .arg(marks.keptNames.size())
+                     .arg(NamedAtMost20(marks.keptNames));
+    if (!marks.replacedNames.isEmpty())
+        lines << QStringLiteral("Library '%1': %2 part types that were held in the back end only now hold the library's "
                                 "values: %3")
                      .arg(library)
-                     .arg(load.replacedNames.size())
-                     .arg(BackEndOnlyNamesInLine(load.replacedNames));
+                     .arg(marks.replacedNames.size())
+                     .arg(NamedAtMost20(marks.replacedNames));
     return lines;
 }
 

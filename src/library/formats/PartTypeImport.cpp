@@ -157,7 +157,7 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
         PartTypeTableServices parts;
         DbError err;
         bool emptied = false;
-        BackEndOnlyLoad backEndOnly;
+        MarksUnderWord backEndOnly;
         {
             // The rows go under the library's lock, in the load's own transaction: a library held in
             // another letter case is refused before anything goes, and so is one that holds part
@@ -168,18 +168,17 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
                 err = tx.Error();
             else
                 emptied = RefuseLibraryInOtherCase(adoConn(), LibraryKind::PartTypes, library, &err)
-                          && ReadBackEndOnlyLoad(library, replaceBackEndOnly, backEndOnly, &err)
+                          && ReadMarksUnderWord(library, replaceBackEndOnly, backEndOnly, &err)
                           && backEndOnly.keep.isEmpty()
                           && DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err)
                           && tx.Commit(&err);
         }
         if (!err.IsSet() && !backEndOnly.keep.isEmpty()) {
             messages << QStringLiteral("Library '%1' not emptied: the PADS library holds no part type, and %2 part types "
-                                       "of it hold their new values in the back end only (not written to the PADS "
-                                       "library): %3")
+                                       "of it are held in the back end only (PADS may not have taken their values): %3")
                             .arg(library)
                             .arg(backEndOnly.keptNames.size())
-                            .arg(backEndOnly.keptNames.join(QStringLiteral(", ")));
+                            .arg(NamedAtMost20(backEndOnly.keptNames));
             result.status = LibraryLoadStatus::Refused;
             return result;
         }

@@ -47,8 +47,8 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
         progress->SetMax(static_cast<int>(items.size()));
         progress->SetValue(0);
     }
-    BackEndOnlyLoad backEndOnly;
-    if (!ReadBackEndOnlyLoad(library, replaceBackEndOnly, backEndOnly, &err))
+    MarksUnderWord backEndOnly;
+    if (!ReadMarksUnderWord(library, replaceBackEndOnly, backEndOnly, &err))
         return LoadOutcome::Failed;
     r.notInLib = MarkPtypesNotInLib(items, library, progress, &err, backEndOnly.keep);
     if (err.IsSet())
@@ -151,9 +151,9 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
             || !sideRows.Send(&err))
             return LoadOutcome::Failed;
     }
-    if (!EndBackEndOnlyLoad(backEndOnly, &err))
+    if (!DropMarksLetGo(backEndOnly, &err))
         return LoadOutcome::Failed;
-    r.backEndOnly = BackEndOnlyLoadLines(library, backEndOnly);
+    r.backEndOnly = LoadLinesOfMarks(library, backEndOnly);
     return LoadOutcome::Done;
 }
 

@@ -95,7 +95,7 @@ bool TakeColumnValues(PtypeItemRec& item, const QStringList& attrColumns, const 
 class LoadWriter {
 public:
     LoadWriter(const QStringList& attrColumns, bool updateOnlyChanged, const QString& library, QStringList& messages,
-               IProgress* progress, LoadResult& r, PendingBoxes& warnings, const BackEndOnlyLoad& backEndOnly = {})
+               IProgress* progress, LoadResult& r, PendingBoxes& warnings, const MarksUnderWord& backEndOnly = {})
         : m_attrColumns(attrColumns), m_updateOnlyChanged(updateOnlyChanged), m_library(library),
           m_messages(messages), m_progress(progress), m_r(r), m_warnings(warnings), m_backEndOnly(backEndOnly),
           m_plans(adoConn()),
@@ -212,7 +212,7 @@ private:
     IProgress* m_progress;
     LoadResult& m_r;
     PendingBoxes& m_warnings;
-    BackEndOnlyLoad m_backEndOnly;   // none in a library read in chunks: it held no rows
+    MarksUnderWord m_backEndOnly;   // none in a library read in chunks: it held no rows
     ServerPlans m_plans;
     PtypeLineInserts m_inserts;
     PtypeRowStatements m_rows;
@@ -234,8 +234,8 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
         progress->SetMax(static_cast<int>(items.size()));
         progress->SetValue(0);
     }
-    BackEndOnlyLoad backEndOnly;
-    if (!ReadBackEndOnlyLoad(library, replaceBackEndOnly, backEndOnly, err))
+    MarksUnderWord backEndOnly;
+    if (!ReadMarksUnderWord(library, replaceBackEndOnly, backEndOnly, err))
         return false;
     DbError e;
     r.notInLib = MarkPtypesNotInLib(items, library, progress, &e, backEndOnly.keep);
@@ -244,9 +244,9 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
         return false;
     }
     LoadWriter writer(attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, backEndOnly);
-    if (!writer.Prepare(err) || !writer.Write(items, err) || !EndBackEndOnlyLoad(backEndOnly, err))
+    if (!writer.Prepare(err) || !writer.Write(items, err) || !DropMarksLetGo(backEndOnly, err))
         return false;
-    r.backEndOnly = BackEndOnlyLoadLines(library, backEndOnly);
+    r.backEndOnly = LoadLinesOfMarks(library, backEndOnly);
     return true;
 }
 

@@ -530,10 +530,12 @@ PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library
 
 QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QString, QString>>& ptypes,
                                                        const QStringList& attrColumns, QList<qint64>& rowIds,
-                                                       DbError* err)
+                                                       DbError* err, QList<qint64>* marks)
 {
     QList<std::optional<PtypeItemRec>> found(ptypes.size());
     rowIds = QList<qint64>(ptypes.size(), 0);
+    if (marks)
+        *marks = QList<qint64>(ptypes.size(), 0);
     if (ptypes.isEmpty())
         return found;
     if (!adoConn().isOpen()) {
@@ -551,7 +553,11 @@ QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QSt
     RowListStatement read(db);
     QList<QSqlRecord> rows;
     QList<qsizetype> placeOfRow;
-    if (!read.Prepare(QStringLiteral("WITH w (place, n, l) AS (VALUES %1) SELECT w.place, p.* FROM w JOIN Parttypes p ON ")
+    QList<qint64> markOfRow;
+    // The row's mark is read with its values (the second column, taken off the row with the place).
+    if (!read.Prepare(QStringLiteral("WITH w (place, n, l) AS (VALUES %1) SELECT w.place, (SELECT b.ID FROM "
+                                     "QX_Parttypes_BackEndOnly b WHERE b.ID_Parttype = p.QX_ID), p.* FROM w "
+                                     "JOIN Parttypes p ON ")
                           + CaseBlindEquals(db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.n"))
                           + QStringLiteral(" AND ") + CaseBlindEquals(db, library, QStringLiteral("w.l"))
                           + QStringLiteral(" ORDER BY w.place, p.QX_ID"),
@@ -565,6 +571,8 @@ QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QSt
                                     continue;
                                 last = place;
                                 QSqlRecord row = q.record();
+                                markOfRow << row.value(1).toLongLong();
+                                row.remove(0);
                                 row.remove(0);
                                 rows << row;
                                 placeOfRow << place;
@@ -583,6 +591,8 @@ QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QSt
     for (qsizetype i = 0; i < items.size(); ++i) {
         found[placeOfRow.at(i)] = items.at(i);
         rowIds[placeOfRow.at(i)] = rows.at(i).value(QStringLiteral("QX_ID")).toLongLong();
+        if (marks)
+            (*marks)[placeOfRow.at(i)] = markOfRow.at(i);
     }
     return found;
 }

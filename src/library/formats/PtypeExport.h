@@ -84,10 +84,12 @@ bool GetAttrsFromQX(const QList<qint64>& qxIds, bool mmFlag, const QStringList& 
 // first row of the name there, as GetPtypeItemFromQX reads one but not yet made ready to be
 // written (PtypeItemToAscii does that): one entry per part type, none when no row matches, and
 // `rowIds` the QX_ID of each row read (0 for none). A chunk of part types per statement, whatever
-// their number. A failed read gives the empty list with `err`.
+// their number. A failed read gives the empty list with `err`. `marks`, when given, gets the key of
+// each row's mark of the back end only (library/formats/BackEndOnly.h; 0 for none), read in the
+// statement that reads its main-table values: no value read after it is older than the mark.
 QList<std::optional<PtypeItemRec>> GetPtypeItemsFromQX(const QList<std::pair<QString, QString>>& ptypes,
                                                        const QStringList& attrColumns, QList<qint64>& rowIds,
-                                                       DbError* err = nullptr);
+                                                       DbError* err = nullptr, QList<qint64>* marks = nullptr);
 
 // The rows `sql` reads for a list of part types (`ids`; "%1" in `sql` where the list of their keys
 // goes, each row's first value the part type's key), by part type, the key left out of the row: a

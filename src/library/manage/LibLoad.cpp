@@ -108,12 +108,12 @@ void ShowDbError(const DbError& err, const QString& function)
     MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function)));
 }
 
-// The part types of the library held in the back end only, read before a question about them
-// (in no transaction). Unread: a box has said why.
-bool ReadHeldInBackEndOnly(const QString& name, const QString& function, QList<BackEndOnlyPartType>& held)
+// The part types of the library held in the back end only with their marks, read before a question
+// about them (in no transaction). Unread: a box has said why.
+bool ReadHeldInBackEndOnly(const QString& name, const QString& function, QList<BackEndOnlyMark>& held)
 {
     DbError err;
-    held = BackEndOnlyPartTypesOf(name, &err);
+    held = BackEndOnlyMarksOf(name, &err);
     if (!err.IsSet())
         return true;
     ShowDbError(err, function);
@@ -122,33 +122,32 @@ bool ReadHeldInBackEndOnly(const QString& name, const QString& function, QList<B
 
 // The question about a library's part types held in the back end only, naming the first of them,
 // followed by the command's way on (`choices`). The load and the unload ask it alike, titled
-// "Back end only...", with No (Enter) the default: No keeps their values.
-MsgAnswer AskAboutHeldInBackEndOnly(const QString& name, const QList<BackEndOnlyPartType>& held,
-                                    const QString& choices)
+// "Back end only...", with No (Enter) the default: No keeps their values. It claims nothing of what
+// the PADS library holds: a write-back may be under way, or PADS may have taken values that were
+// the same, and the library may be in the back end only.
+MsgAnswer AskAboutHeldInBackEndOnly(const QString& name, const QList<BackEndOnlyMark>& held, const QString& choices)
 {
-    constexpr qsizetype kNamed = 20;
     const QString crlf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("The library '%1' holds %2 part types whose new values are in the back end only: PADS "
-                                  "has not taken them, and the PADS library holds their values from before:")
-                       .arg(name)
-                       .arg(held.size());
-    for (qsizetype n = 0; n < held.size() && n < kNamed; ++n)
-        text += crlf + held[n].name;
-    if (held.size() > kNamed)
-        text += crlf + QStringLiteral("... and %1 more.").arg(held.size() - kNamed);
-    text += crlf + crlf + choices;
+    QStringList names;
+    for (const BackEndOnlyMark& mark : held)
+        names << mark.ptype.name;
+    const QString text = QStringLiteral("The library '%1' holds %2 part types held in the back end only: PADS may not have "
+                                        "taken their values:")
+                             .arg(name)
+                             .arg(held.size())
+                         + NamedAtMost20(names, crlf) + crlf + crlf + choices;
     return MsgBox(text, MsgButtons::YesNoCancelDefaultNo, QStringLiteral("Back end only..."));
 }
 
 // The user's word on the part types of the library held in the back end only, before anything of
-// the library is exported or written: the rows the load may replace with the library's values
-// (none: every one is kept as the back end holds it). Unread: they could not be read (said in a
-// box).
+// the library is exported or written: the marks whose rows the load may replace with the library's
+// values (none: every one is kept as the back end holds it; a mark renewed since is kept too).
+// Unread: they could not be read (said in a box).
 enum class UserWord { Given, Cancelled, Unread };
 UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
 {
     replace.clear();
-    QList<BackEndOnlyPartType> held;
+    QList<BackEndOnlyMark> held;
     if (!ReadHeldInBackEndOnly(name, QStringLiteral("LoadSelectedPtypeLibs"), held))
         return UserWord::Unread;
     if (held.isEmpty())
@@ -160,8 +159,8 @@ UserWord AskAboutBackEndOnly(const QString& name, QSet<qint64>& replace)
     if (answer == MsgAnswer::Cancel)
         return UserWord::Cancelled;
     if (answer == MsgAnswer::Yes)
-        for (const BackEndOnlyPartType& ptype : held)
-            replace.insert(ptype.id);
+        for (const BackEndOnlyMark& mark : held)
+            replace.insert(mark.mark);
     return UserWord::Given;
 }
 
@@ -245,7 +244,7 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
             all = false;
             continue;
         }
-        Status(ui, QStringLiteral("Exporting library '") + name + QStringLiteral(". Please wait.."));
+        Status(ui, QStringLiteral("Exporting library '") + name + QStringLiteral("'. Please wait.."));
         const auto app = Attach(logic);
         if (!app) {
             // The application went away between two libraries: this one is skipped, never read
@@ -438,9 +437,9 @@ bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word)
 {
     word = UnloadWord();
     for (const QString& name : names) {
-        QList<BackEndOnlyPartType> held;
+        QList<BackEndOnlyMark> held;
         if (!ReadHeldInBackEndOnly(name, QStringLiteral("cmdUnload"), held)) {
-            word.kept << name;
+            word.unread << name;
             continue;
         }
         if (held.isEmpty()) {
@@ -449,9 +448,9 @@ bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word)
         }
         const MsgAnswer answer = AskAboutHeldInBackEndOnly(
             name, held,
-            QStringLiteral("Click Yes to unload the library with them (their new values are then lost), No to keep the "
-                           "library whole in the back end (the other libraries selected are unloaded), or Cancel to "
-                           "unload nothing."));
+            QStringLiteral("Click Yes to unload the library with them (their values in the back end are then lost), No "
+                           "to keep the library whole in the back end (the other libraries selected are unloaded), or "
+                           "Cancel to unload nothing."));
         if (answer == MsgAnswer::Cancel) {
             word = UnloadWord();
             return false;
@@ -462,37 +461,55 @@ bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word)
         }
         word.unload << name;
         QSet<qint64>& drop = word.drop[name];
-        for (const BackEndOnlyPartType& ptype : held)
-            drop.insert(ptype.id);
+        for (const BackEndOnlyMark& mark : held)
+            drop.insert(mark.mark);
     }
     return true;
+}
+
+QString KeptWholeText(const QStringList& kept)
+{
+    if (kept.isEmpty())
+        return QString();
+    QStringList quoted;
+    for (const QString& name : kept)
+        quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+    return kept.size() == 1
+               ? QStringLiteral("The library %1 was not unloaded: it is kept whole in the back end, as answered, with its "
+                                "part types held in the back end only.")
+                     .arg(quoted.first())
+               : QStringLiteral("The libraries %1 were not unloaded: they are kept whole in the back end, as answered, "
+                                "with their part types held in the back end only.")
+                     .arg(NamedAtMost20(quoted));
 }
 
 bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress,
                         const QSet<qint64>& dropBackEndOnly)
 {
     DbError err;
-    BackEndOnlyLoad marks;
+    MarksUnderWord marks;
     {
-        // The marks are read again under the library's lock: one set since the question (another
-        // member's write-back that PADS has not taken) is not dropped unasked, and none can be set
-        // while the rows go.
+        // The marks are read again under the library's lock: one set or renewed since the question
+        // (newer values of a write-back, or of a save, that PADS may not have taken) is not dropped
+        // unasked, and none can be set while the rows go.
         SqlTransaction tx(adoConn(), WriteScope::LibraryChange(LibraryKind::PartTypes, name));
         if (!tx.IsActive())
             err = tx.Error();
-        else if (ReadBackEndOnlyLoad(name, dropBackEndOnly, marks, &err) && marks.keep.isEmpty()
+        else if (ReadMarksUnderWord(name, dropBackEndOnly, marks, &err) && marks.keep.isEmpty()
                  && DeleteLibraryRows(name, QStringLiteral("Parttypes"), 0, progress, parts, &err) && tx.Commit(&err))
             return true;
     }
     // The transaction has ended: the box may wait for its answer.
     if (!err.IsSet() && !marks.keep.isEmpty()) {
-        MsgBox(QStringLiteral("The library '%1' was not unloaded: %2 part types of it hold new values in the back end only "
-                              "that the unload was not told it may drop (marked since its question, by a write-back "
-                              "that PADS has not taken): %3.\r\nNothing of the library was removed. Unload asks about "
-                              "them again.")
-                   .arg(name)
-                   .arg(marks.keptNames.size())
-                   .arg(BackEndOnlyNamesInLine(marks.keptNames)),
+        const QString why =
+            marks.answered
+                ? QStringLiteral("%1 part types of it were given new values in the back end after its question, held in "
+                                 "the back end only (PADS may not have taken them)")
+                : QStringLiteral("%1 part types of it were marked as held in the back end only as the unload began (a "
+                                 "write-back under way, or one whose values PADS may not have taken)");
+        MsgBox(QStringLiteral("The library '%1' was not unloaded: ").arg(name) + why.arg(marks.keptNames.size())
+                   + QStringLiteral(": %1.\r\nNothing of the library was removed. Unload asks about them again.")
+                         .arg(NamedAtMost20(marks.keptNames)),
                MsgButtons::OK, QStringLiteral("Back end only..."));
         return false;
     }

@@ -62,25 +62,30 @@ bool LibraryHeldInDb(const QString& name, int kind);
 // (library/formats/BackEndOnly.h) of the part-type libraries an unload is to remove.
 struct UnloadWord {
     QStringList unload;                // the libraries to unload, in the order given
-    QStringList kept;                  // those the user kept whole (No, Enter), or whose marks could not be read
-    QHash<QString, QSet<qint64>> drop; // by library: the rows held in the back end only he let go with it (Yes)
+    QStringList kept;                  // those the user kept whole (No, Enter)
+    QStringList unread;                // those whose marks could not be read (their box said why): kept too
+    QHash<QString, QSet<qint64>> drop; // by library: the marks named in its question that the user let go (Yes)
 };
 // Asks once about each library of `names` that holds such part types, in the order given, before
-// any transaction: "The library '<L>' holds <n> part types whose new values are in the back end
-// only: ..." with their first 20 names, as the load asks, and "Click Yes to unload the library with
-// them (...), No to keep the library whole in the back end (...), or Cancel to unload nothing."
-// (YesNoCancelDefaultNo, "Back end only..."). Yes lets the unload drop the rows named; No and
-// Enter keep that library whole while the other libraries go on; Cancel: false, and nothing is to
-// be unloaded (a user who cancels a question of a command expects the command not to have run).
-// A library whose marks could not be read is kept (its box said why).
+// any transaction: "The library '<L>' holds <n> part types held in the back end only: PADS may not
+// have taken their values:" with their first 20 names, as the load asks, and "Click Yes to unload
+// the library with them (...), No to keep the library whole in the back end (...), or Cancel to
+// unload nothing." (YesNoCancelDefaultNo, "Back end only..."). Yes lets the unload drop the marks
+// named; No and Enter keep that library whole while the other libraries go on; Cancel: false, and
+// nothing is to be unloaded (a user who cancels a question of a command expects the command not to
+// have run). A library whose marks could not be read is kept (its box said why).
 bool AskBeforeUnloadingBackEndOnly(const QStringList& names, UnloadWord& word);
+// The words, after the unload, for the libraries the user kept whole: "The library '<L>' was not
+// unloaded: it is kept whole in the back end, as answered, ..."; "" for none.
+QString KeptWholeText(const QStringList& kept);
 
 // Removes a part-type library: its Parttypes rows with their child and side-table rows (one
 // transaction), then its kind-0 QX_Libraries row. Shows "Error <n> <text> in function
 // 'cmdUnload'." after the transaction has ended when it fails. The library's part types held in
-// the back end only are read again in that transaction, under the library's lock: one that
-// `dropBackEndOnly` does not name (marked after the question, or by a caller that did not ask)
-// keeps the library whole, and a box titled "Back end only..." says so after the transaction.
+// the back end only are read again in that transaction, under the library's lock: a mark that
+// `dropBackEndOnly` does not name (set or renewed after the question, or with no question asked)
+// keeps the library whole, and a box titled "Back end only..." says so after the transaction, in
+// the words of the one or the other.
 bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress,
                         const QSet<qint64>& dropBackEndOnly = {});
 

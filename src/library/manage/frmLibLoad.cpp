@@ -390,6 +390,11 @@ void frmLibLoad::cmdUnload_Click()
         UnloadLibrary(name, kind, m_parts, &prgbar, word.drop.value(name));
         lblStatus.clear();
     }
+    // A library kept at its question is said once the others are gone.
+    if (const QString kept = KeptWholeText(word.kept); !kept.isEmpty()) {
+        emit changed();
+        MsgBox(kept, MsgButtons::OK, QStringLiteral("Back end only..."));
+    }
     updX(optDecal, optLogic, true);
     RefreshAfter(QStringLiteral("cmdUnload"));
 }

@@ -42,6 +42,25 @@
 namespace korvane::test {
 namespace {
 
+// The changed records of `parts` that the write did not write (name, library), in the order of
+// `libraries` and of the records.
+QList<std::pair<QString, QString>> NotWritten(const QList<AtonPartRec>& parts, const QStringList& libraries,
+                                              const WriteBackResult& outcome)
+{
+    QList<std::pair<QString, QString>> names;
+    for (const QString& library : libraries) {
+        qsizetype k = 0;
+        for (const AtonPartRec& part : parts) {
+            if (!part.Changed)
+                continue;
+            const PadsLibWrite result = outcome.results.value(k++);
+            if (part.LibraryName == library && (result == PadsLibWrite::NotWritten || result == PadsLibWrite::Superseded))
+                names.append({part.PtypeName, part.LibraryName});
+        }
+    }
+    return names;
+}
+
 AtonPartRec Changed(const QString& ptype, const QString& library, bool changed = true)
 {
     AtonPartRec rec;
@@ -205,9 +224,10 @@ TEST_F(AtonPadsLibraryUpdateTest, WithNeitherRunningNothingIsDone)
 {
     QString failure;
     bool imported = true;
-    QList<std::pair<QString, QString>> notWritten;
+    WriteBackResult outcome;
     EXPECT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure, QString(),
-                                               &imported, nullptr, &notWritten));
+                                               &imported, nullptr, &outcome));
+    const auto notWritten = NotWritten(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, outcome);
     EXPECT_FALSE(imported);
     EXPECT_TRUE(failure.isEmpty());
     // Every changed record of the libraries is in the back end only.
@@ -231,9 +251,10 @@ TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLe
     const QString file = LibraryFile(QStringLiteral("B"));
     QFile::setPermissions(file, QFile::ReadOwner);
     // The changed records of the library refused and of those after it are the back end's only.
-    QList<std::pair<QString, QString>> notWritten;
+    WriteBackResult outcome;
     EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B"), QStringLiteral("A")}, nullptr, failure,
-                                                QStringLiteral("lib.xml"), nullptr, nullptr, &notWritten));
+                                                QStringLiteral("lib.xml"), nullptr, nullptr, &outcome));
+    const auto notWritten = NotWritten(Parts(), {QStringLiteral("B"), QStringLiteral("A")}, outcome);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("LED-RED"), QStringLiteral("B")},
                                                               {QStringLiteral("74HC00"), QStringLiteral("A")},
@@ -349,19 +370,22 @@ TEST_F(AtonPadsLibraryUpdateTest, ThePartTypesWrittenAndTheirRowsGetOneMomentAnd
         const int shown = boxes.Count();
         QString failure;
         bool imported = false;
-        QList<std::pair<QString, QString>> notWritten;
+        WriteBackResult outcome;
         {
             ScopedNow now(moment);
             EXPECT_EQ(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure,
-                                                     QStringLiteral("lib.xml"), &imported, nullptr, &notWritten),
+                                                     QStringLiteral("lib.xml"), &imported, nullptr, &outcome),
                       !c.refuse)
                 << failure.toStdString();
         }
+        const auto notWritten = NotWritten(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, outcome);
         if (c.refuse) {
             EXPECT_EQ(failure, QStringLiteral("The PADS library \"A\" took the part types of file \"lib.xml\", but the back "
                                               "end refused their time stamps (Library sync shows it as changed); the "
                                               "libraries after it were not written."));
-            EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("LED-RED"), QStringLiteral("B")}}));
+            // GONE, which the export of A did not find, and B's, after the refusal.
+            EXPECT_EQ(notWritten, (QList<std::pair<QString, QString>>{{QStringLiteral("GONE"), QStringLiteral("A")},
+                                                                      {QStringLiteral("LED-RED"), QStringLiteral("B")}}));
         }
         if (c.refuse)
             ASSERT_TRUE(DropRefusingTrigger(adoConn(), refusal));

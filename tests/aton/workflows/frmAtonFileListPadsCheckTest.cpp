@@ -138,8 +138,10 @@ TEST_F(FileListTest, ALibraryThatStillRefusesKeepsItsPartTypesMarkedAndTheOthers
     EXPECT_TRUE(lines.contains(QStringLiteral("In the back end only (not written to the PADS library \"B\"): 74HC00")));
     EXPECT_TRUE(lines.filter(QStringLiteral("written again")).isEmpty());
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type '74HC00' (library 'B') holds its new values in the "
-                                                          "back end only")))
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type '74HC00' (library 'B') is held in the back end only")))
+        << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("PADS did not take them:\nFailed to update library \"B\" with data "
+                                                          "from file")))
         << boxes.Last().text.toStdString();
 
     // B takes it now: written again, and said so after the write.

@@ -479,10 +479,9 @@ TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
     Open();
     // As the broker client hands a received file over: no row marks, no question, but the box that
     // names what the PADS library lacks.
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("The part type 'CONN3' (library 'A') holds its new values in the back end "
-                                               "only: its PADS library was not written. Running the library update of the "
-                                               "same Aton files again writes them into their libraries once PADS takes "
-                                               "them."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The part type 'CONN3' (library 'A') is held in the back end only: PADS "
+                                               "may not have taken its values. Running the library update of the same Aton "
+                                               "files again writes them into their libraries once PADS takes them."));
     window->UpdateLibFrAton(true, {QStringLiteral("lib1.xml")}, exportDir, false, false, true);
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("PADS library..."));

@@ -7,6 +7,9 @@
 
 #include "browser/frmPartEditor.h"
 #include "common/Files.h"
+#include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
+#include "library/formats/BackEndOnly.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "support/WriteBackCuts.h"
 
@@ -23,7 +26,11 @@ using test::UpdateLibFixture;
 // the cut the back end holds the new value marked and Library sync lists "common" as changed (what
 // a crash or a killed program leaves there); a connection lost there leaves them so once the
 // server is back; a load there keeps the value (its question answered No) and the write then
-// takes it into the library, which clears the mark and leaves the library in step.
+// takes it into the library, which clears the mark and leaves the library in step; PADS refusing
+// the write, or another member's newer values committed there, leave it marked and named, the
+// back end holding the newest values. The road whose value a plain Save committed before Save PT
+// to PADS (which then saves nothing) meets every cut alike, and a refusal again of a part type
+// still marked names it again.
 TEST_F(UpdateLibFixture, EveryWriteBackLeavesWhatItChangedMarkedWhereverItIsCut)
 {
     StartLogic();
@@ -34,6 +41,11 @@ TEST_F(UpdateLibFixture, EveryWriteBackLeavesWhatItChangedMarkedWhereverItIsCut)
     editor->Form_Load();
     boxes.AnswerAll(MsgAnswer::No);
     const QString file = path(QStringLiteral("libs/common.pt9"));
+    const auto entry = [&](const QString& value) {
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        editor->txbAttrNm = QStringLiteral("Value");
+        editor->txbAttrVal = value;
+    };
     const struct Road {
         const char* name;
         std::function<void(const QString& value)> run;
@@ -45,9 +57,15 @@ TEST_F(UpdateLibFixture, EveryWriteBackLeavesWhatItChangedMarkedWhereverItIsCut)
          }},
         {"Save PT to PADS",
          [&](const QString& value) {
+             entry(value);
+             editor->cmdSavetoPADS_Click();
+         }},
+        {"Save, then Save PT to PADS",
+         [&](const QString& value) {
+             entry(value);
+             editor->cmdSave_Click();
              editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
-             editor->txbAttrNm = QStringLiteral("Value");
-             editor->txbAttrVal = value;
+             editor->txbAttrNm.clear();
              editor->cmdSavetoPADS_Click();
          }},
     };
@@ -62,16 +80,37 @@ TEST_F(UpdateLibFixture, EveryWriteBackLeavesWhatItChangedMarkedWhereverItIsCut)
             ASSERT_TRUE(SaveLibTimeStamp(QStringLiteral("common"), GetFileDateFso(file), kLibKindPartTypes));
             ASSERT_FALSE(ListedChanged(QStringLiteral("common")));
             const QString value = QStringLiteral("%1k").arg(47 + run++);
-            const int shown = boxes.Count();
-            const test::CutSeen seen = test::RunWithCut(c, QStringLiteral("common"), [&] { road.run(value); });
-            QStringList texts;
-            for (qsizetype b = shown; b < boxes.Count(); ++b)
-                texts << boxes.Shown()[b].text;
-            test::ExpectWhatTheCutLeft(c, seen, QStringLiteral("common"), QStringLiteral("R10K"), texts);
-            if (c.cut == WriteBackCut::ConnectionLost)
-                EXPECT_FALSE(texts.contains(QStringLiteral("Saved to PADS library using Logic."))) << texts.join(u'|').toStdString();
-            EXPECT_EQ(Attr(QStringLiteral("Value")), value);
-            EXPECT_TRUE(test::ReadBytes(file).contains(QStringLiteral("\"Value\" %1").arg(value).toLatin1()));
+            const QString newer = value + QStringLiteral(" newer");
+            // Another member's write-back commits newer values of R10K (and PADS refuses them).
+            const auto newerCommit = [&] {
+                SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(1));
+                const WriteBack writeBack;
+                EXPECT_TRUE(tx.IsActive()
+                            && RunStatement(adoConn(),
+                                            QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :v WHERE "
+                                                           "ID_Parttype = 1 AND AttributeName = 'Value'"),
+                                            {{QStringLiteral(":v"), newer}})
+                            && MarkWrittenBack(adoConn(), {1}) && tx.Commit());
+            };
+            const QByteArray before = test::ReadBytes(file);
+            for (int time = 1; time <= (c.cut == WriteBackCut::Refused ? 2 : 1); ++time) {
+                SCOPED_TRACE(time == 1 ? "the first write" : "refused again");
+                const int shown = boxes.Count();
+                const test::CutSeen seen =
+                    test::RunWithCut(c, QStringLiteral("common"), [&] { road.run(value); }, file, newerCommit);
+                QStringList texts;
+                for (qsizetype b = shown; b < boxes.Count(); ++b)
+                    texts << boxes.Shown()[b].text;
+                test::ExpectWhatTheCutLeft(c, seen, QStringLiteral("common"), QStringLiteral("R10K"), texts);
+                if (c.cut == WriteBackCut::ConnectionLost || c.cut == WriteBackCut::NewerCommit)
+                    EXPECT_FALSE(texts.contains(QStringLiteral("Saved to PADS library using Logic.")))
+                        << texts.join(u'|').toStdString();
+            }
+            EXPECT_EQ(Attr(QStringLiteral("Value")), c.cut == WriteBackCut::NewerCommit ? newer : value);
+            EXPECT_EQ(test::ReadBytes(file).contains(QStringLiteral("\"Value\" %1").arg(value).toLatin1()),
+                      test::LibraryTakesTheValue(c));
+            if (!test::LibraryTakesTheValue(c))
+                EXPECT_EQ(test::ReadBytes(file), before);
         }
     }
     registry.Unload(editor);

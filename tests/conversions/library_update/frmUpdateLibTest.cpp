@@ -4,7 +4,7 @@
 
 #include "UpdateLibFixture.h"
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
 #include "common/Files.h"
 #include "common/workbook/Workbook.h"
 #include "conversions/excel_library/LibrarySheet.h"
@@ -544,8 +544,8 @@ TEST_F(UpdateLibFixture, EveryChangedPartTypeIsWrittenBackAndARefusedOneDoesNotS
         ASSERT_TRUE(items && items->Count() == 1) << name.toStdString();
         EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 47k"))) << name.toStdString();
     }
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type 'R30K' (library 'refusing') holds its new values in "
-                                                          "the back end only: its PADS library was not written.")))
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type 'R30K' (library 'refusing') is held in the back "
+                                                          "end only: PADS may not have taken its values.")))
         << boxes.Last().text.toStdString();
 }
 

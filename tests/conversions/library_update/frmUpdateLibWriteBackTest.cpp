@@ -114,8 +114,8 @@ TEST_F(UpdateLibFixture, APartTypePadsRefusesAfterTheCommitIsNamedAsInTheBackEnd
         EXPECT_EQ(Attr(QStringLiteral("Value")), value) << "the back end took the new value";
         EXPECT_EQ(test::ReadBytes(file), before) << "the library keeps the old one";
         EXPECT_TRUE(boxes.Last().text.endsWith(
-            QStringLiteral("\r\n\r\nThe part type 'R10K' (library 'common') holds its new values in the back end only: its "
-                           "PADS library was not written. Running \"Update DB and PADS Library\" again with the same sheet "
+            QStringLiteral("\r\n\r\nThe part type 'R10K' (library 'common') is held in the back end only: PADS may not "
+                           "have taken its values. Running \"Update DB and PADS Library\" again with the same sheet "
                            "writes them into their libraries once PADS takes them. Until then Library sync shows that "
                            "library as changed, and its Update asks before it takes the library's values for it.")))
             << boxes.Last().text.toStdString();
@@ -176,7 +176,8 @@ TEST_F(UpdateLibFixture, TheReportNamesThePartTypesInTheBackEndOnly)
 // A part type an earlier run left in the back end only is written again by a run of its sheet, and
 // passes the same check in the write as a changed one: its library "COMMON", which PADS lists only
 // as "common", is not written (that is another library in PADS's eyes), the part type keeps its
-// mark, and the box says why.
+// mark, and the box says why and what the user must do, not that a run again writes it (it refuses
+// it the same way).
 TEST_F(UpdateLibFixture, APartTypeWrittenAgainIsRefusedALibraryPadsListsInAnotherCase)
 {
     StartLogic();
@@ -192,9 +193,17 @@ TEST_F(UpdateLibFixture, APartTypeWrittenAgainIsRefusedALibraryPadsListsInAnothe
     boxes.Expect(MsgAnswer::OK, QStringLiteral("The PADS library 'COMMON' is listed in PADS Logic as 'common', whose name "
                                                "differs only in letter case. Its part types were not written to it."));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found.\r\n\r\nThe part type 'R10K' "
-                                               "(library 'COMMON') holds its new values in the back end only"));
+                                               "(library 'COMMON') is held in the back end only: PADS may not have taken "
+                                               "its values. The PADS library 'COMMON' is listed in PADS Logic as 'common', "
+                                               "whose name differs only in letter case. Until PADS lists the library as "
+                                               "'COMMON', every write of its part types is refused the same way: give the "
+                                               "PADS library that spelling (its files and its entry in the PADS library "
+                                               "list), then write them again. Until then Library sync shows that library "
+                                               "as changed, and its Update asks before it takes the library's values for "
+                                               "it."));
     form->cmdRun_Click();
     EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("again with the same sheet"))) << boxes.Last().text.toStdString();
     EXPECT_EQ(test::ReadBytes(file), before);
     EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("COMMON")),
               QList<BackEndOnlyPartType>({{1, QStringLiteral("R10K"), QStringLiteral("COMMON")}}));

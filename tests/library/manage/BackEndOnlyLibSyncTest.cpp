@@ -6,7 +6,8 @@
 
 #include "LibLoadTestSupport.h"
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
+#include "support/WriteBackRows.h"
 #include "common/Files.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/BackEndOnly.h"
@@ -23,6 +24,7 @@
 
 namespace korvane {
 namespace {
+using test::SavePtypesToPadsLib;
 
 using test::Stamp;
 
@@ -218,14 +220,17 @@ TEST_P(BackEndOnlyLibSyncWriters, TheUpdateKeepsTheirValuesAndMarksUnlessTheUser
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.first().title, QStringLiteral("Back end only..."));
         EXPECT_EQ(asked.first().buttons, MsgButtons::YesNoCancelDefaultNo);
-        EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("The library 'common' holds 2 part types whose new "
-                                                                 "values are in the back end only")))
-            << asked.first().text.toStdString();
+        EXPECT_EQ(asked.first().text, QStringLiteral("The library 'common' holds 2 part types held in the back end only: "
+                                                     "PADS may not have taken their values:\r\n74HC00\r\nCONN2\r\n\r\n"
+                                                     "Click Yes to replace them with the library's values, No to keep them "
+                                                     "as the back end holds them (the library's other part types are "
+                                                     "updated), or Cancel to stop."));
         EXPECT_EQ(Held(), updated);
         EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
-        EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, in the "
-                                                 "back end only (not written to the PADS library; Library sync shows the "
-                                                 "library as changed until they are written): 74HC00, CONN2")))
+        EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common': 2 part types kept as the back end holds them, held in "
+                                                 "the back end only as the load read them (PADS may not have taken their "
+                                                 "values; Library sync shows the library as changed while any is): 74HC00, "
+                                                 "CONN2")))
             << kept.join(u'\n').toStdString();
         EXPECT_TRUE(ShownChanged());
     }
@@ -243,12 +248,30 @@ TEST_P(BackEndOnlyLibSyncWriters, TheUpdateKeepsTheirValuesAndMarksUnlessTheUser
     EXPECT_EQ(test::Ptypes("resistors"), 0);
     EXPECT_FALSE(Stamp("resistors", 0).isValid());
 
+    // Yes, while a commit of newer values renews CONN2's mark after the question: the answer is about
+    // the marks it named, so 74HC00 takes the library's values and CONN2 is kept as the back end
+    // holds it, still marked, and the report says why.
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("in the back end only"),
+                 [] { EXPECT_TRUE(test::RenewMarks({{"CONN2", "common"}})); });
+    const QStringList renewed = Load({"common"});
+    EXPECT_EQ(Held(), QStringList({loaded.first(), "Acme", "common"}));
+    EXPECT_EQ(Marked(), QStringList({"CONN2"}));
+    EXPECT_TRUE(renewed.contains(QStringLiteral("Library 'common': 1 part types were given new values in the back end after "
+                                                "its question, and were kept as the back end holds them, held in the back "
+                                                "end only (PADS may not have taken their values; Library sync shows the "
+                                                "library as changed while any is): CONN2")))
+        << renewed.join(u'\n').toStdString();
+    EXPECT_TRUE(renewed.contains(QStringLiteral("Library 'common': 1 part types that were held in the back end only now hold "
+                                                "the library's values: 74HC00")))
+        << renewed.join(u'\n').toStdString();
+    EXPECT_TRUE(ShownChanged());
+
     // Yes: the library's values for both, and no mark left.
     const QStringList replaced = Update(MsgAnswer::Yes);
     EXPECT_EQ(Held(), loaded);
     EXPECT_EQ(Marked(), QStringList());
-    EXPECT_TRUE(replaced.contains(QStringLiteral("Library 'common': 2 part types that were in the back end only now hold "
-                                                 "the library's values: 74HC00, CONN2")))
+    EXPECT_TRUE(replaced.contains(QStringLiteral("Library 'common': 1 part types that were held in the back end only now hold "
+                                                 "the library's values: CONN2")))
         << replaced.join(u'\n').toStdString();
     EXPECT_FALSE(ShownChanged());
     EXPECT_EQ(Stamp("common", 0), stamp);
@@ -294,8 +317,8 @@ TEST_P(BackEndOnlyLibSyncWriters, AnEmptiedPadsLibraryDoesNotEmptyALibraryKeepin
 
     const QStringList kept = Update(MsgAnswer::No);
     EXPECT_TRUE(kept.contains(QStringLiteral("Library 'common' not emptied: the PADS library holds no part type, and 1 "
-                                             "part types of it hold their new values in the back end only (not written "
-                                             "to the PADS library): 74HC00")))
+                                             "part types of it are held in the back end only (PADS may not have taken "
+                                             "their values): 74HC00")))
         << kept.join(u'\n').toStdString();
     EXPECT_EQ(test::Ptypes("common"), 2);
     EXPECT_EQ(Held(), QStringList({"Quad NAND gate", "<none>", "common"}));
@@ -330,49 +353,55 @@ TEST_F(BackEndOnlyLibSync, AWriteBackPadsTakesLaterClearsThem)
     EXPECT_EQ(Held(), QStringList({"Quad NAND gate", "Acme", "common"}));
 }
 
-// On a server a list of part types is marked, read and cleared a chunk at a time: ten times the part
-// types make the same round trips.
+// On a server a list of part types is marked, renewed, marked before a write, read and cleared a
+// chunk at a time: ten times the part types make the same round trips.
 TEST_F(BackEndOnlyLibSync, TenTimesThePartTypesAreMarkedReadAndClearedInTheSameRoundTrips)
 {
     if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "round trips are counted on a server";
     const int sizes[2] = {100, 1000};
-    long long marked[2] = {0, 0}, read[2] = {0, 0}, cleared[2] = {0, 0};
+    long long marked[2] = {0, 0}, renewed[2] = {0, 0}, beforeSending[2] = {0, 0}, read[2] = {0, 0}, cleared[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
         ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'big'")));
         ASSERT_TRUE(Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                         "INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\") "
                                         "SELECT 'BIG' || i, 'big' FROM n")
                              .arg(sizes[s])));
-        QList<std::pair<QString, QString>> ptypes;
-        for (int i = 1; i <= sizes[s]; ++i)
-            ptypes.append({QStringLiteral("BIG%1").arg(i), QStringLiteral("big")});
         QList<qint64> rows;
         QSqlQuery q(adoConn());
         ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'big'")));
         while (q.next())
             rows << q.value(0).toLongLong();
-        // As a write-back's commit marks them.
+        // As a write-back's commit marks them, and a plain save's renews them.
         marked[s] = test::RoundTripsOf([&] {
             SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(rows));
             const WriteBack writeBack;
             EXPECT_TRUE(MarkWrittenBack(adoConn(), rows) && tx.Commit());
         });
-        QList<qint64> ids;
-        read[s] = test::RoundTripsOf([&] {
-            for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesAmong(ptypes))
-                ids << ptype.id;
+        renewed[s] = test::RoundTripsOf([&] {
+            SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(rows));
+            EXPECT_TRUE(MarkWrittenBack(adoConn(), rows) && tx.Commit());
         });
-        ASSERT_EQ(ids.size(), sizes[s]);
+        beforeSending[s] = test::RoundTripsOf([&] { EXPECT_TRUE(MarkBeforeSending(rows)); });
+        QList<qint64> marks;
+        read[s] = test::RoundTripsOf([&] {
+            EXPECT_EQ(BackEndOnlyPartTypesAmong(rows).size(), sizes[s]);
+            for (const BackEndOnlyMark& mark : BackEndOnlyMarksOf(QStringLiteral("big")))
+                marks << mark.mark;
+        });
+        ASSERT_EQ(marks.size(), sizes[s]);
         cleared[s] = test::RoundTripsOf([&] {
-            SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(ids));
-            EXPECT_TRUE(UnmarkBackEndOnly(adoConn(), ids) && tx.Commit());
+            SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(rows));
+            EXPECT_TRUE(DropMarks(adoConn(), marks) && tx.Commit());
         });
         EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("big")).isEmpty());
     }
-    std::cout << "[round trips] marked " << marked[0] << " / " << marked[1] << ", read " << read[0] << " / " << read[1]
-              << ", cleared " << cleared[0] << " / " << cleared[1] << std::endl;
+    std::cout << "[round trips] marked " << marked[0] << " / " << marked[1] << ", renewed " << renewed[0] << " / "
+              << renewed[1] << ", before sending " << beforeSending[0] << " / " << beforeSending[1] << ", read "
+              << read[0] << " / " << read[1] << ", cleared " << cleared[0] << " / " << cleared[1] << std::endl;
     EXPECT_EQ(marked[1], marked[0]);
+    EXPECT_EQ(renewed[1], renewed[0]);
+    EXPECT_EQ(beforeSending[1], beforeSending[0]);
     EXPECT_EQ(read[1], read[0]);
     EXPECT_EQ(cleared[1], cleared[0]);
 }

@@ -1,7 +1,8 @@
-// Library sync's Unload of a library holding part types whose new values are in the back end only
-// (a write-back PADS has not taken): their values exist nowhere else, so the unload asks before anything is
-// removed, keeps the library whole unless the user answers Yes, and reads the marks again under the
-// library's lock, so that one set after the question is not dropped unasked.
+// Library sync's Unload of a library holding part types held in the back end only (a write-back
+// whose values PADS may not have taken): their values may exist nowhere else, so the unload asks
+// before anything is removed, keeps the library whole unless the user answers Yes (and says so),
+// and reads the marks again under the library's lock, so that one set or renewed after the question
+// is not dropped unasked.
 #include "library/manage/frmLibLoad.h"
 
 #include "LibLoadTestSupport.h"
@@ -80,15 +81,17 @@ TEST_F(BackEndOnlyUnload, NoAndEnterKeepTheLibraryWholeAndUnloadTheOthers)
         const int before = boxes.Count();
         Unload();
         EXPECT_EQ(boxes.Pending(), 0);
-        ASSERT_EQ(boxes.Count(), before + 1) << "one question, and no other box";
-        const test::ShownBox& asked = boxes.Last();
+        ASSERT_EQ(boxes.Count(), before + 2) << "one question, and the box that says the library was kept";
+        const test::ShownBox& asked = boxes.Shown()[before];
         EXPECT_EQ(asked.title, QStringLiteral("Back end only..."));
         EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancelDefaultNo);
-        EXPECT_EQ(asked.text, QStringLiteral("The library 'common' holds 1 part types whose new values are in the back end "
-                                             "only: PADS has not taken them, and the PADS library holds their values from "
-                                             "before:\r\n74HC00\r\n\r\nClick Yes to unload the library with them (their "
-                                             "new values are then lost), No to keep the library whole in the back end (the "
-                                             "other libraries selected are unloaded), or Cancel to unload nothing."));
+        EXPECT_EQ(asked.text, QStringLiteral("The library 'common' holds 1 part types held in the back end only: PADS may "
+                                             "not have taken their values:\r\n74HC00\r\n\r\nClick Yes to unload the "
+                                             "library with them (their values in the back end are then lost), No to keep "
+                                             "the library whole in the back end (the other libraries selected are "
+                                             "unloaded), or Cancel to unload nothing."));
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("The library 'common' was not unloaded: it is kept whole in the back end, "
+                                                    "as answered, with its part types held in the back end only."));
         ExpectCommonWhole();
         EXPECT_EQ(Ptypes("resistors"), 0);
         EXPECT_FALSE(Stamp("resistors", 0).isValid());
@@ -120,27 +123,65 @@ TEST_F(BackEndOnlyUnload, YesUnloadsTheLibraryAndCancelUnloadsNothing)
 }
 
 // A part type of the library marked after the question (another member's write-back that PADS
-// refused while the user read it) is not dropped: the unload finds it under the library's lock and
-// keeps the library whole, both part types with their marks and the stamp, and says why. The other
-// library goes.
-TEST_F(BackEndOnlyUnload, OneMarkedAfterTheQuestionKeepsTheLibraryWhole)
+// refused while the user read it), or given new values after it (the mark named in the question
+// renewed by a commit), is not dropped: the unload finds it under the library's lock and keeps the
+// library whole, both part types with their marks and the stamp, and says why. The other library
+// goes. An unload that asked nothing (the library held no mark then) says so in its own words.
+TEST_F(BackEndOnlyUnload, OneMarkedOrRenewedAfterTheQuestionKeepsTheLibraryWhole)
 {
-    boxes.Expect(MsgAnswer::Yes, QStringLiteral("in the back end only"),
-                 [] { EXPECT_TRUE(test::MarkHeldInBackEndOnly({{"CONN2", "common"}})); });
-    Unload();
-    EXPECT_EQ(boxes.Pending(), 0);
-    ASSERT_EQ(boxes.Count(), boxesBefore + 2) << "the question, and the box that says why the library stays";
-    EXPECT_EQ(boxes.Shown().value(boxesBefore).buttons, MsgButtons::YesNoCancelDefaultNo);
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("Back end only..."));
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        QStringList marked;
+        QString box;
+    } cases[] = {
+        {"a part type marked after the question", [] { EXPECT_TRUE(test::MarkHeldInBackEndOnly({{"CONN2", "common"}})); },
+         {"74HC00", "CONN2"},
+         QStringLiteral("The library 'common' was not unloaded: 1 part types of it were given new values in the back end "
+                        "after its question, held in the back end only (PADS may not have taken them): CONN2.\r\nNothing "
+                        "of the library was removed. Unload asks about them again.")},
+        {"the part type named given new values after the question",
+         [] { EXPECT_TRUE(test::RenewMarks({{"74HC00", "common"}})); }, {"74HC00"},
+         QStringLiteral("The library 'common' was not unloaded: 1 part types of it were given new values in the back end "
+                        "after its question, held in the back end only (PADS may not have taken them): 74HC00.\r\n"
+                        "Nothing of the library was removed. Unload asks about them again.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Parttypes_BackEndOnly")));
+        ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"74HC00", "common"}}));
+        QStringList report;
+        bool duplicates = false;
+        ASSERT_TRUE(LoadSelectedPtypeLibs({"resistors"}, report, true, duplicates));
+        const qint64 named = test::MarkOf(QStringLiteral("74HC00"), QStringLiteral("common"));
+        const int before = boxes.Count();
+        boxes.Expect(MsgAnswer::Yes, QStringLiteral("in the back end only"), c.meanwhile);
+        Unload();
+        EXPECT_EQ(boxes.Pending(), 0);
+        ASSERT_EQ(boxes.Count(), before + 2) << "the question, and the box that says why the library stays";
+        EXPECT_EQ(boxes.Shown().value(before).buttons, MsgButtons::YesNoCancelDefaultNo);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Back end only..."));
+        EXPECT_EQ(boxes.Last().text, c.box);
+        EXPECT_EQ(Ptypes("common"), 2);
+        EXPECT_EQ(Marked(), c.marked);
+        EXPECT_EQ(test::MarkOf(QStringLiteral("74HC00"), QStringLiteral("common")) != named, c.marked.size() == 1)
+            << "the mark named stays unless renewed";
+        EXPECT_EQ(Stamp("common", 0), commonStamp);
+        EXPECT_EQ(Ptypes("resistors"), 0);
+    }
+
+    // No question: the library held no mark when the unload asked, one set before its transaction.
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Parttypes_BackEndOnly")));
+    UnloadWord word;
+    ASSERT_TRUE(AskBeforeUnloadingBackEndOnly({"common"}, word));
+    ASSERT_EQ(word.unload, QStringList({"common"}));
+    ASSERT_TRUE(test::MarkHeldInBackEndOnly({{"CONN2", "common"}}));
+    EXPECT_FALSE(UnloadPtypeLibrary(QStringLiteral("common"), parts, nullptr, word.drop.value(QStringLiteral("common"))));
     EXPECT_EQ(boxes.Last().text,
-              QStringLiteral("The library 'common' was not unloaded: 1 part types of it hold new values in the back end "
-                             "only that the unload was not told it may drop (marked since its question, by a write-back "
-                             "that PADS has not taken): CONN2.\r\nNothing of the library was removed. Unload asks about "
-                             "them again."));
+              QStringLiteral("The library 'common' was not unloaded: 1 part types of it were marked as held in the back end "
+                             "only as the unload began (a write-back under way, or one whose values PADS may not have "
+                             "taken): CONN2.\r\nNothing of the library was removed. Unload asks about them again."));
     EXPECT_EQ(Ptypes("common"), 2);
-    EXPECT_EQ(Marked(), QStringList({"74HC00", "CONN2"}));
-    EXPECT_EQ(Stamp("common", 0), commonStamp);
-    EXPECT_EQ(Ptypes("resistors"), 0);
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(frmLibLoadViewTest, TheStatusLinesArePaintedWhileALoadRuns)
     Child<QTreeWidget>("lstPcbLibListV")->topLevelItem(0)->setSelected(true);
     Child<QPushButton>("cmdLoadLibs")->click();  // no event loop runs until the load is over
     EXPECT_EQ(Texts(Child<QTreeWidget>("lstQXLibsV")), QStringList({"common"}));
-    // "Exporting library 'common. Please wait.." while PADS exports it, then "Importing common...".
+    // "Exporting library 'common'. Please wait.." while PADS exports it, then "Importing common...".
     said.removeAll(QString());
     ASSERT_GE(said.size(), 2);
     for (const QString& line : std::as_const(said))

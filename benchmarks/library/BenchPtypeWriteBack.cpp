@@ -13,7 +13,8 @@
 // the same of a command of a few statements, Copy as New of one part type.
 
 #include "browser/basPtypeCopy.h"
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
+#include "support/WriteBackRows.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
@@ -40,6 +41,7 @@
 
 namespace korvane {
 namespace {
+using test::SavePtypesToPadsLib;
 
 constexpr int kLibraries = 4;
 

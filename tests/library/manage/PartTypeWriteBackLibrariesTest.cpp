@@ -2,7 +2,8 @@
 // takes its part types with one import, and an import that fails leaves each part type's result,
 // box and time stamp its own.
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
+#include "support/WriteBackRows.h"
 #include "common/Clock.h"
 #include "common/Files.h"
 #include "database/ColumnLists.h"
@@ -27,6 +28,7 @@
 
 namespace korvane {
 namespace {
+using test::SavePtypesToPadsLib;
 using test::ReadBytes;
 
 // PADS Logic as the write-back reaches it, with its libraries' imports counted and, when a test

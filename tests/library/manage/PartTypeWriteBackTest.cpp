@@ -1,6 +1,7 @@
 // Saving one part type into a library of the simulated PADS Logic.
 
-#include "browser/basSavePtype.h"
+#include "library/manage/PartTypeWriteBack.h"
+#include "support/WriteBackRows.h"
 #include "common/Clock.h"
 #include "common/Files.h"
 #include "common/TextFiles.h"
@@ -8,11 +9,14 @@
 #include "database/RowLists.h"
 #include "database/WriteLocks.h"
 #include "library/formats/LibraryTimeStamps.h"
+#include "pads/PadsSessions.h"
 #include "pads/sim/SimLibraryStore.h"
 
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/OtherProgramWrite.h"
+#include "support/PadsImportHook.h"
+#include "support/BackEndOnlyMarks.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/SimSessionFixture.h"
@@ -26,6 +30,7 @@
 
 namespace korvane {
 namespace {
+using test::SavePtypesToPadsLib;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -94,11 +99,12 @@ TEST_F(SavePtypeTest, TheLibrarysRowIsExportedImportedAndStampedWithOneInstant)
     EXPECT_EQ(Stamp(1), QStringLiteral("2023-01-02T03:04:05"));
 }
 
-// Another user loads the library while the part type is exported: the time stamp waits for the
-// load, with the notice, and lands on the row exported. A load that replaced that row leaves
-// nothing to stamp, and a wait the user cancels stamps nothing: the library holds the part type
-// all the same, and one box, shown once the stamp's transaction has ended, says what was written
-// and what was not; the row keeps its own time.
+// Another user loads the library while the part type is imported (the load begins as the library
+// imports the file): the time stamp waits for the load, with the notice, and lands on the row
+// exported. A load that replaced that row leaves nothing to stamp, and a wait the user cancels
+// stamps nothing: the library holds the part type all the same, and one box, shown once the
+// stamp's transaction has ended, says what was written and what was not; the row keeps its own
+// time.
 TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStamp)
 {
     ScopedNow now(moment);
@@ -136,16 +142,20 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
             // when the box says what was written.
             std::unique_ptr<test::OtherProgramWrite> elsewhere;
             std::unique_ptr<SqlTransaction> load;
-            if (c.cancel) {
-                elsewhere = std::make_unique<test::OtherProgramWrite>(
-                    backend.Path(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
-            } else {
+            const test::PadsImportHook hook([&](const QString&) {
+                if (c.cancel) {
+                    elsewhere = std::make_unique<test::OtherProgramWrite>(
+                        backend.Path(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
+                    return;
+                }
                 load = std::make_unique<SqlTransaction>(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
                 ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
                 ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.loadWrites)));
                 if (c.replaces)
                     ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = 2")));
-            }
+            });
+            std::shared_ptr<ILogicApplication> logic;
+            ASSERT_TRUE(GetLogicApp(logic));
             test::ScriptedWaitNotice notice;
             if (c.cancel)
                 notice.CancelAt(1);
@@ -154,7 +164,7 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
                     EXPECT_TRUE(load->Commit());
                     load.reset();
                 });
-            written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+            written = SavePtypeToPadsLib(QStringLiteral("R10K"), *logic, QStringLiteral("common"));
             EXPECT_GT(notice.Waits(), 0);
             if (load)
                 EXPECT_TRUE(load->Commit());
@@ -203,10 +213,11 @@ TEST_F(SavePtypeTest, ABackEndOutOfLockSpaceSaysThatTheLibraryHoldsThePartType)
     EXPECT_EQ(Stamp(2), QStringLiteral("2024-05-06T07:08:09"));
 }
 
-// Another user changes the row exported while the part type is written into the PADS library: a
-// member moves it into another library or renames it, or a load of the library drops it. The time
-// stamp waits for that write and then finds no row of that name in that library to stamp: the
-// library holds the part type, the row keeps its own time, and the box says what became of it.
+// Another user changes the row exported while the part type is written into the PADS library (the
+// change begins as the library imports the file): a member moves it into another library or renames
+// it, or a load of the library drops it. The time stamp waits for that write and then finds no row
+// of that name in that library to stamp: the library holds the part type, the row keeps its own
+// time, and the box says what became of it.
 TEST_F(SavePtypeTest, TheStampSaysWhatBecameOfTheRowChangedMeanwhile)
 {
     ScopedNow now(moment);
@@ -233,17 +244,22 @@ TEST_F(SavePtypeTest, TheStampSaysWhatBecameOfTheRowChangedMeanwhile)
         DbError err;
         QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
         ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
-        auto change = std::make_unique<SqlTransaction>(other, c.scope);
-        ASSERT_TRUE(change->IsActive()) << change->Error().description.toStdString();
-        ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.writes)));
+        std::unique_ptr<SqlTransaction> change;
         PadsLibWrite written = PadsLibWrite::NotWritten;
         {
+            const test::PadsImportHook hook([&](const QString&) {
+                change = std::make_unique<SqlTransaction>(other, c.scope);
+                ASSERT_TRUE(change->IsActive()) << change->Error().description.toStdString();
+                ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.writes)));
+            });
+            std::shared_ptr<ILogicApplication> logic;
+            ASSERT_TRUE(GetLogicApp(logic));
             test::ScriptedWaitNotice notice;
             notice.OnFirstWait([&change] {
                 EXPECT_TRUE(change->Commit());
                 change.reset();
             });
-            written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+            written = SavePtypeToPadsLib(QStringLiteral("R10K"), *logic, QStringLiteral("common"));
             EXPECT_GT(notice.Waits(), 0);
         }
         change.reset();
@@ -274,11 +290,17 @@ TEST_F(SavePtypeTest, TheLibrarysRecordFollowsTheFileAsTheImportLeftIt)
     DbError err;
     QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
     ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
-    auto member = std::make_unique<SqlTransaction>(other, WriteScope::PartTypeEdit(2));
-    ASSERT_TRUE(member->IsActive()) << member->Error().description.toStdString();
-    ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET QX_DECAL = 'C0805' WHERE QX_ID = 3")));
+    // The member's write begins as the library imports the file.
+    std::unique_ptr<SqlTransaction> member;
     PadsLibWrite written = PadsLibWrite::NotWritten;
     {
+        const test::PadsImportHook hook([&](const QString&) {
+            member = std::make_unique<SqlTransaction>(other, WriteScope::PartTypeEdit(2));
+            ASSERT_TRUE(member->IsActive()) << member->Error().description.toStdString();
+            ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET QX_DECAL = 'C0805' WHERE QX_ID = 3")));
+        });
+        std::shared_ptr<ILogicApplication> logic;
+        ASSERT_TRUE(GetLogicApp(logic));
         test::ScriptedWaitNotice notice;
         notice.OnFirstWait([&] {
             QFile saved(file);
@@ -287,7 +309,7 @@ TEST_F(SavePtypeTest, TheLibrarysRecordFollowsTheFileAsTheImportLeftIt)
             EXPECT_TRUE(member->Commit());
             member.reset();
         });
-        written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+        written = SavePtypeToPadsLib(QStringLiteral("R10K"), *logic, QStringLiteral("common"));
         EXPECT_GT(notice.Waits(), 0);
     }
     member.reset();
@@ -462,10 +484,12 @@ TEST_F(SavePtypeTest, AListOfPartTypesIsReadAChunkAtATime)
     EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
-// While a list of part types is written, a write to their library renames one row and removes
-// another: the library holds all three, the third row is stamped, and one box names the two
-// whose time stamps were not stored and what became of each. The library keeps the time of its
-// load, so Library sync shows it as changed.
+// While a list of part types held in the back end only is written, a write to their library
+// renames one row and removes another between the export and the stamp: the library holds all
+// three, the third row is stamped and loses its mark, the renamed one keeps its mark (its values
+// are not the library's under its new name), and one box names the two whose time stamps were not
+// stored and what became of each. The library keeps the time of its load, so Library sync shows it
+// as changed.
 TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
 {
     ScopedNow now(moment);
@@ -484,14 +508,14 @@ TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
     ASSERT_TRUE(backend.ExecScript(QStringLiteral(
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, 'GATE 0 1 0' FROM Parttypes WHERE QX_DECAL = 'D';\n"
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, '1 0 U A' FROM Parttypes WHERE QX_DECAL = 'D';\n")));
+    ASSERT_TRUE(test::MarkHeldInBackEndOnly({{QStringLiteral("P1"), QStringLiteral("common")},
+                                             {QStringLiteral("P2"), QStringLiteral("common")},
+                                             {QStringLiteral("P3"), QStringLiteral("common")}}));
     DbError err;
     QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
     ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
-    auto load = std::make_unique<SqlTransaction>(
-        other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")).Plus(WriteLock::Names(LibraryKind::PartTypes)));
-    ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
-    ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'P1-NEW' WHERE QX_PTypeName = 'P1'")));
-    ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_PTypeName = 'P3'")));
+    // The other write begins as the library imports the file, and ends while the stamp waits for it.
+    std::unique_ptr<SqlTransaction> load;
     QList<PadsLibWrite> written;
     {
         test::ScriptedWaitNotice notice;
@@ -499,10 +523,21 @@ TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
             EXPECT_TRUE(load->Commit());
             load.reset();
         });
+        const test::PadsImportHook hook([&](const QString&) {
+            if (load)
+                return;
+            load = std::make_unique<SqlTransaction>(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common"))
+                                                               .Plus(WriteLock::Names(LibraryKind::PartTypes)));
+            ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
+            ASSERT_TRUE(RunStatement(other, QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'P1-NEW' WHERE QX_PTypeName = 'P1'")));
+            ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_PTypeName = 'P3'")));
+        });
+        std::shared_ptr<ILogicApplication> logic;
+        ASSERT_TRUE(GetLogicApp(logic));
         written = SavePtypesToPadsLib({{QStringLiteral("P1"), QStringLiteral("common")},
                                        {QStringLiteral("p2"), QStringLiteral("common")},
                                        {QStringLiteral("P3"), QStringLiteral("common")}},
-                                      *session.Logic());
+                                      *logic);
         EXPECT_GT(notice.Waits(), 0);
     }
     load.reset();
@@ -521,6 +556,10 @@ TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
     EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_PTypeName = 'P2'"))
                   .toString(),
               QStringLiteral("2026-03-04T05:06:07"));
+    QStringList marked;
+    for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesOf(QStringLiteral("common")))
+        marked << ptype.name;
+    EXPECT_EQ(marked, QStringList({"P1-NEW"})) << "the stamp drops the marks of the rows it stamped only";
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().text,
               QStringLiteral("2 part types were written to their PADS libraries, but their time stamps were not stored:\n"
@@ -530,6 +569,57 @@ TEST_F(SavePtypeTest, OneBoxSaysWhatBecameOfTheRowsOfAListChangedMeanwhile)
     EXPECT_EQ(ReadLibTimeStamp(QStringLiteral("common"), kLibKindPartTypes, found), loaded);
     EXPECT_TRUE(found);
     EXPECT_NE(PartTypeLibraryFileTime(*session.Logic(), QStringLiteral("common")), loaded) << "the library was written";
+}
+
+// PADS refuses a list of part types (the library's file read-only): what the write-back leaves is
+// said as the back end holds it when it ends. Every part type was marked before PADS was asked;
+// meanwhile a load's Yes let one mark go (its row took the library's values) and a member deleted
+// another row: the one still marked is named as held in the back end only, the deleted one as gone,
+// and the one the load took is named nowhere.
+TEST_F(SavePtypeTest, WhatPadsRefusedIsSaidAsTheBackEndHoldsItWhenTheWriteEnds)
+{
+    for (int p = 1; p <= 3; ++p)
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                                "`QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) VALUES (:n, 'D', 'RES', "
+                                                "'common', '2024-05-06T07:08:09', '0 1 0 0 0')"),
+                                 {{QStringLiteral(":n"), QStringLiteral("P%1").arg(p)}}));
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, 'GATE 0 1 0' FROM Parttypes WHERE QX_DECAL = 'D';\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) SELECT QX_ID, '1 0 U A' FROM Parttypes WHERE QX_DECAL = 'D';\n")));
+    const QList<PartTypeRow> rows = test::RowsOf({{QStringLiteral("P1"), QStringLiteral("common")},
+                                                  {QStringLiteral("P2"), QStringLiteral("common")},
+                                                  {QStringLiteral("P3"), QStringLiteral("common")}});
+    const QString file = path(QStringLiteral("libs/common.pt9"));
+    const QByteArray before = ReadBytes(file);
+    WriteBackResult result;
+    {
+        const test::PadsImportHook hook([&](const QString&) {
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+            SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits({rows[0].id, rows[2].id}));
+            EXPECT_TRUE(tx.IsActive() && DropMarks(adoConn(), {test::MarkOf(QStringLiteral("P1"), QStringLiteral("common"))})
+                        && RunStatement(adoConn(), QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"),
+                                        {{QStringLiteral(":id"), rows[2].id}})
+                        && tx.Commit());
+        });
+        std::shared_ptr<ILogicApplication> logic;
+        ASSERT_TRUE(GetLogicApp(logic));
+        WriteBackRequest request;
+        request.ptypes = rows;
+        request.app = logic.get();
+        result = WritePartTypesBack(request);
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(result.results, QList<PadsLibWrite>(3, PadsLibWrite::NotWritten));
+    EXPECT_EQ(result.left, QList<PartTypeRow>({rows[1]}));
+    EXPECT_EQ(result.gone, QList<PartTypeRow>({rows[2]}));
+    EXPECT_TRUE(result.marksRead);
+    EXPECT_EQ(BackEndOnlyText(result.left, QStringLiteral("Write them again.")),
+              QStringLiteral("The part type 'P2' (library 'common') is held in the back end only: PADS may not have taken "
+                             "its values. Write them again. Until then Library sync shows that library as changed, and its "
+                             "Update asks before it takes the library's values for it."));
+    EXPECT_EQ(GoneText(result.gone), QStringLiteral("The part type 'P3' (library 'common') was deleted from the back end "
+                                                    "meanwhile: it was not written to its PADS library."));
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The write-back driven by part-type names, as the tests and benchmarks name what they write: each
+// (name, library) found as the back end holds it, and handed to the write-back's entry as a road
+// hands its rows. Header only; a module using it links library management.
+
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+#include "library/manage/PartTypeWriteBack.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+namespace korvane::test {
+
+// The rows of `ptypes` (name, library): the first row of each name in its library, 0 for none.
+inline QList<PartTypeRow> RowsOf(const QList<std::pair<QString, QString>>& ptypes)
+{
+    QList<PartTypeRow> rows;
+    for (const auto& [name, library] : ptypes) {
+        bool found = false;
+        const QVariant id = QueryScalar(adoConn(),
+                                        QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND "
+                                                       "\"QX_LIBRARY NAME\" = :l ORDER BY QX_ID LIMIT 1"),
+                                        {{QStringLiteral(":n"), name}, {QStringLiteral(":l"), library}}, &found);
+        rows.append({found ? id.toLongLong() : 0, name, library});
+    }
+    return rows;
+}
+
+// The part types `ptypes` (name, library) written back into their libraries of `app`.
+inline WriteBackResult WriteBackNamed(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
+                                      const std::function<void(qsizetype)>& written = {})
+{
+    WriteBackRequest request;
+    request.ptypes = RowsOf(ptypes);
+    request.app = &app;
+    request.written = written;
+    return WritePartTypesBack(request);
+}
+
+// What became of each.
+inline QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
+                                               const std::function<void(qsizetype)>& written = {})
+{
+    return WriteBackNamed(ptypes, app, written).results;
+}
+
+} // namespace korvane::test
