@@ -303,11 +303,14 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // write into PADS; so is the one of the record at which the run stopped when it wrote some of
     // its values before the failure, which the commit keeps.
     QList<qint64> changed;
+    qsizetype partlyAt = -1; // that record's place among the chunk's, when it wrote some
     for (qsizetype k = 0; k < done; ++k) {
         const auto it = found.constFind(k);
         if (it == found.cend() || it->id == 0)
             continue;
         const bool partly = stopped && k == done - 1 && (written.contains(it->id) || writes.wroteAtOnce);
+        if (partly)
+            partlyAt = k;
         if (parts.at(places.at(k)).Changed || partly)
             changed << it->id;
     }
@@ -329,11 +332,12 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // A record that differed was written (at once, or with the chunk's writes just committed).
     for (qsizetype k = 0; k < done && !stored; ++k)
         stored = parts.at(places.at(k)).Changed;
-    // The record at which the run stops kept the writes it made before the one refused: its part
-    // type is changed in the back end.
-    if (stopped && writes.wroteAtOnce && done > 0) {
-        partlyStored = parts.at(places.at(done - 1)).PtypeName;
-        parts[places.at(done - 1)].Changed = true;
+    // The record at which the run stops kept the writes it made before the one refused, whether
+    // they went with the chunk's writes or each at once: its part type is changed in the back end
+    // and marked so, and the caller writes it into PADS as it does the records before it.
+    if (partlyAt >= 0) {
+        partlyStored = parts.at(places.at(partlyAt)).PtypeName;
+        parts[places.at(partlyAt)].Changed = true;
     }
     return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
 }

@@ -100,7 +100,8 @@ public:
     QSet<QString> reported; // the lines of `report`, so that a line is added once without a search of the list
     bool stored = false;    // a transaction of the run's writes was committed
     // The part type of the record at whose write the run stopped, when that record's writes before
-    // the one refused were committed (a record written again one at a time); empty otherwise.
+    // the one refused were committed (with its chunk's writes, or each at once when written again
+    // one at a time); empty otherwise.
     QString partlyStored;
 
     // Compares every record; false with `failure` (told by the caller) at the first failure.
