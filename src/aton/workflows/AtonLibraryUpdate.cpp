@@ -1,4 +1,5 @@
 #include "aton/workflows/AtonLibraryUpdate.h"
+#include "aton/workflows/AtonLibraryUpdateShared.h"
 
 #include "common/MessageBox.h"
 #include "common/RunState.h"
@@ -12,23 +13,20 @@
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/BackEndOnly.h"
-#include "library/formats/PtypeExport.h"
 #include "library/formats/PtypeRecords.h"
 #include "pads/ListProbes.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <optional>
 
 namespace korvane {
 
-namespace {
+namespace aton_library_update {
 
-QString Dotted(const QString& name) { return QString(name).replace(QStringLiteral("__"), QStringLiteral(".")); }
+namespace {
 
 QString OldLine(const QString& ptype, const QString& name, const QString& old, const QString& value)
 {
@@ -41,91 +39,6 @@ QString MissingLine(const QString& ptype, const QString& name, const QString& va
     return ptype + QStringLiteral(":\t") + name + QStringLiteral("\tOld (missing)\tNew: ") + value;
 }
 
-// A failure of the update: its number is never 0, which the box would show as no error.
-using Failure = DbError;
-
-Failure FromDb(const DbError& e)
-{
-    Failure failure = e;
-    if (failure.number == 0)
-        failure.number = 1;
-    return failure;
-}
-
-const QString kLibraryColumn = QStringLiteral("QX_LIBRARY NAME");
-
-// What the writes of a chunk of records take: each record's part type's locks and, when a record
-// moves its part type into another library (a value for the library column), that library's as
-// well, as the Part Editor's move does, so that the move waits for a load of that library as a save
-// of one of its part types does.
-WriteScope ChunkScope(const QList<std::pair<qint64, QString>>& records)
-{
-    QList<qint64> ids;
-    QSet<QString> into;
-    for (const auto& [ptypeId, intoLibrary] : records)
-        ids << ptypeId;
-    WriteScope scope = WriteScope::PartTypeEdits(ids);
-    for (const auto& [ptypeId, intoLibrary] : records) {
-        if (intoLibrary.isEmpty() || into.contains(intoLibrary))
-            continue;
-        into.insert(intoLibrary);
-        scope.Plus(WriteLock::Library(LibraryKind::PartTypes, intoLibrary, true));
-    }
-    return scope;
-}
-
-// The value a main-table column takes for a record's text: a number column of a server takes Null
-// for a blank text and refuses a text that is no number (Type mismatch, 13); any other column the
-// text, a null text as Null.
-bool MainColumnValue(const QString& column, StrictNumbers numberColumn, const QString& value, QVariant& bound,
-                     Failure& failure)
-{
-    bound = value;
-    DbError refused;
-    if (numberColumn != StrictNumbers::No
-        && !NumberColumnValue(QStringLiteral("Parttypes"), column, numberColumn, value, &bound, &refused)) {
-        failure = {13, refused.description};
-        return false;
-    }
-    return true;
-}
-
-// An attribute row's value as a statement over a list binds it as the row's own write does: a null
-// text as Null, not as the empty text (a main-table value goes as the empty text, as its own write
-// sends it).
-QVariant ListText(const QVariant& value)
-{
-    return value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant() : value;
-}
-
-// Writes one main-table value in a savepoint of its own, so that a failure leaves what the
-// record's transaction wrote before it. The value is a named parameter, so that the write rules see
-// the library a value of the library column moves the part type into.
-bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QString& value, qint64 ptypeId,
-                    const WriteScope& scope, Failure& failure)
-{
-    QVariant bound;
-    if (!MainColumnValue(column, numberColumn, value, bound, failure))
-        return false;
-    SqlTransaction write(adoConn(), scope);
-    if (!write.IsActive()) {
-        failure = FromDb(write.Error());
-        return false;
-    }
-    DbError stepErr;
-    if (!RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(column) + QStringLiteral(" = :v WHERE QX_ID = :id"),
-                      {{QStringLiteral(":v"), bound}, {QStringLiteral(":id"), ptypeId}}, &stepErr)) {
-        failure = FromDb(stepErr);
-        return false;
-    }
-    DbError e;
-    if (!write.Commit(&e)) {
-        failure = FromDb(e);
-        return false;
-    }
-    return true;
-}
-
 bool IsBlank(const QString& value)
 {
     for (const QChar ch : value) {
@@ -135,123 +48,7 @@ bool IsBlank(const QString& value)
     return true;
 }
 
-// The first row by QX_ID of a record's key (and name, and library).
-struct FoundPtype {
-    qint64 id = 0;
-    QVariant name;
-    QVariant library;
-    QList<QVariant> mainValues;
-};
-
-// The QX_Attributes rows of a part type in ID order: the named ones (name with "." for "__", value),
-// and whether it has any row at all.
-struct StoredAttrs {
-    QList<QPair<QString, QString>> rows;
-    bool anyRow = false;
-};
-
-// How a chunk of records ended.
-enum class ChunkEnd {
-    Done,        // its records compared and their writes stored (`done` tells how many)
-    Failed,      // the run ends with `failure`; what was written before it stays
-    WriteFailed, // a statement of the chunk's writes failed: its transaction was rolled back
-};
-
-// The comparison of a run's records, a chunk of records at a time. Each chunk's lookups, stored
-// attribute rows and writes are a few statements whatever its number of records (on a server a
-// round trip each), where a record at a time waited on several round trips per record. A chunk's
-// writes are one transaction under the locks of its records' part types; a record whose part type
-// a record before it in the chunk wrote, or any record after one that changed what the lookups
-// compare (the key, the name, the library), starts the next chunk, so that it reads what was written,
-// as it would a record at a time.
-class AtonPartsComparison {
-public:
-    QSqlDatabase db;
-    QString keyColumn;
-    QStringList mainColumns;
-    QStringList mainKeys;
-    QList<StrictNumbers> numberColumns;
-    QString itemCodeKey;
-    QString keyColumnKey;
-    QString libraryKey;
-    QString nameKey;
-    bool write = false;
-    bool debug = false;
-    IProgress* progress = nullptr;
-
-    QStringList* report = nullptr;
-    QStringList* matching = nullptr;
-    qint32* matchCount = nullptr;
-    qint32 result = 0;
-    QString ptypeName; // carried from record to record, as a part type without a name keeps the one before
-    QSet<QString> reported; // the lines of `report`, so that a line is added once without a search of the list
-    bool stored = false;    // a transaction of the run's writes was committed
-    // The part type of the record at whose write the run stopped, when that record's writes before
-    // the one refused were committed (a record written again one at a time); empty otherwise.
-    QString partlyStored;
-
-    // Compares every record; false with `failure` (told by the caller) at the first failure.
-    bool Run(QList<AtonPartRec>& parts, Failure& failure);
-
-private:
-    // What a chunk's records changed of the run's state, to be put back when its writes failed.
-    struct Kept {
-        QList<AtonPartRec> parts;
-        QStringList report;
-        QStringList matching;
-        qint32 matchCount = 0;
-        qint32 result = 0;
-        QString ptypeName;
-    };
-    // The main-table values a chunk's records write into one part type: per main column, whether
-    // it is written and its value.
-    struct MainRow {
-        qint64 id = 0;
-        QList<bool> set;
-        QVariantList values;
-    };
-    // The writes of a chunk's records: sent a statement per kind at the chunk's end (every main
-    // column in one), or, `oneAtATime`, each at once in a savepoint of its own (the records are then
-    // compared one per transaction, after a chunk's writes failed, so that what comes before the
-    // failure is stored).
-    struct Writes {
-        bool oneAtATime = false;
-        WriteScope scope;
-        QList<MainRow> mainRows;         // in the order of their first write
-        QHash<qint64, qsizetype> mainOf; // part type -> its place in mainRows
-        QList<bool> mainUsed;            // per main column: some part type's value is written
-        QVariantList attrs;              // QX_ID, stored name, value
-        bool any = false;
-        bool wroteAtOnce = false;        // `oneAtATime`: a write of the record in hand was made
-
-        void SetMain(qint64 id, int column, const QVariant& value)
-        {
-            auto at = mainOf.constFind(id);
-            if (at == mainOf.cend()) {
-                at = mainOf.insert(id, mainRows.size());
-                mainRows.append({id, QList<bool>(mainUsed.size(), false), QVariantList(mainUsed.size())});
-            }
-            MainRow& row = mainRows[*at];
-            row.set[column] = true;
-            row.values[column] = value;
-            mainUsed[column] = true;
-            any = true;
-        }
-    };
-
-    ChunkEnd RunChunk(QList<AtonPartRec>& parts, const QList<qsizetype>& places, bool oneAtATime, qsizetype& done,
-                      Failure& failure);
-    bool LookUp(const QList<AtonPartRec>& parts, const QList<qsizetype>& places, QHash<qsizetype, FoundPtype>& found,
-                DbError* err);
-    bool ReadAttrs(const QList<qint64>& ids, QHash<qint64, StoredAttrs>& attrs, DbError* err);
-    bool Compare(AtonPartRec& part, const FoundPtype& found, const StoredAttrs& attrs, Writes& writes, bool& wroteLookedUp,
-                 Failure& failure);
-    bool Send(const Writes& writes, DbError* err);
-    QList<const NameValueRec*> Taken(const AtonPartRec& part) const;
-    // Adds the line to the report unless it holds it; true when added.
-    bool Report(const QString& line);
-    QString IntoLibrary(const QList<const NameValueRec*>& taken, const QList<QVariant>& mainValues) const;
-};
+} // namespace
 
 bool AtonPartsComparison::Report(const QString& line)
 {
@@ -290,88 +87,6 @@ QString AtonPartsComparison::IntoLibrary(const QList<const NameValueRec*>& taken
                 intoLibrary = a->Value;
     }
     return intoLibrary;
-}
-
-bool AtonPartsComparison::LookUp(const QList<AtonPartRec>& parts, const QList<qsizetype>& places,
-                                 QHash<qsizetype, FoundPtype>& found, DbError* err)
-{
-    // A record that names its part type (as the library reader fills it) is that part type, found
-    // by key and name (and library); a record without a name takes the first row of the key.
-    QVariantList named;
-    QVariantList unnamed;
-    QList<qsizetype> namedAt;
-    QList<qsizetype> unnamedAt;
-    for (qsizetype k = 0; k < places.size(); ++k) {
-        const AtonPartRec& part = parts.at(places.at(k));
-        if (part.PtypeName.isEmpty()) {
-            unnamed << part.ItemCode;
-            unnamedAt << k;
-        } else {
-            named << part.ItemCode << part.PtypeName << part.LibraryName;
-            namedAt << k;
-        }
-    }
-    QString select = QStringLiteral("SELECT w.place, p.QX_ID, p.QX_PTypeName, p.") + QuoteIdent(kLibraryColumn);
-    for (const QString& column : mainColumns)
-        select += QStringLiteral(", p.") + QuoteIdent(column);
-    const QString key = CaseBlindEquals(db, QStringLiteral("p.") + QuoteIdent(keyColumn), QStringLiteral("w.k"));
-    // On a file the unary + keeps SQLite on the name index.
-    const QString library = CaseBlindEquals(
-        db, (EngineOf(db) == BackendEngine::PostgreSql ? QStringLiteral("p.") : QStringLiteral("+p.")) + QuoteIdent(kLibraryColumn),
-        QStringLiteral("w.l"));
-    const auto run = [&](const QString& sql, const QString& item, int width, const QVariantList& values,
-                         const QList<qsizetype>& at) {
-        if (values.isEmpty())
-            return true;
-        RowListStatement read(db);
-        read.SetForwardOnly(true);
-        return read.Prepare(sql, item, width, at.size(), err)
-               && read.RunAll(values, {},
-                              [&](qsizetype first, QSqlQuery& q) {
-                                  while (q.next()) {
-                                      const qsizetype k = at.value(first + q.value(0).toLongLong(), -1);
-                                      if (k < 0 || found.contains(k))
-                                          continue;
-                                      FoundPtype& row = found[k];
-                                      row.id = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
-                                      row.name = q.value(2);
-                                      row.library = q.value(3);
-                                      for (int c = 0; c < mainColumns.size(); ++c)
-                                          row.mainValues.append(q.value(c + 4));
-                                  }
-                                  if (q.lastError().isValid()) {
-                                      SetDbError(err, QueryFailure(q));
-                                      return false;
-                                  }
-                                  return true;
-                              },
-                              err);
-    };
-    return run(QStringLiteral("WITH w (place, k, n, l) AS (VALUES %1) ") + select
-                   + QStringLiteral(" FROM w JOIN Parttypes p ON ")
-                   + CaseBlindEquals(db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.n")) + QStringLiteral(" AND ")
-                   + key + QStringLiteral(" AND (w.l = '' OR ") + library
-                   + QStringLiteral(") ORDER BY w.place, p.QX_ID"),
-               QStringLiteral("(%1, %2, %3, %4)"), 3, named, namedAt)
-           && run(QStringLiteral("WITH w (place, k) AS (VALUES %1) ") + select + QStringLiteral(" FROM w JOIN Parttypes p ON ")
-                      + key + QStringLiteral(" ORDER BY w.place, p.QX_ID"),
-                  QStringLiteral("(%1, %2)"), 1, unnamed, unnamedAt);
-}
-
-bool AtonPartsComparison::ReadAttrs(const QList<qint64>& ids, QHash<qint64, StoredAttrs>& attrs, DbError* err)
-{
-    QHash<qint64, QList<QVariantList>> rows;
-    if (!ReadChildRows(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeName, AttributeValue"), QStringLiteral("ID"),
-                       QVariantList(ids.cbegin(), ids.cend()), rows, err))
-        return false;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        StoredAttrs& held = attrs[it.key()];
-        held.anyRow = true;
-        for (const QVariantList& row : it.value())
-            if (!row.value(0).isNull())
-                held.rows.append({Dotted(row.value(0).toString()), row.value(1).isNull() ? QString() : row.value(1).toString()});
-    }
-    return true;
 }
 
 bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, const StoredAttrs& attrs, Writes& writes,
@@ -514,75 +229,6 @@ bool AtonPartsComparison::Compare(AtonPartRec& part, const FoundPtype& found, co
     return true;
 }
 
-bool AtonPartsComparison::Send(const Writes& writes, DbError* err)
-{
-    if (!writes.any)
-        return true;
-    if (!writes.mainRows.isEmpty()) {
-        // Every main column a record of the chunk writes goes in one statement: each part type's row
-        // tells per column whether it is written and the value; a column it does not write keeps
-        // its value.
-        QStringList names{QStringLiteral("id")};
-        QStringList sets;
-        QString item = QStringLiteral("(CAST(%2 AS BIGINT)");
-        QList<int> used;
-        for (int c = 0; c < mainColumns.size(); ++c) {
-            if (!writes.mainUsed.at(c))
-                continue;
-            const QString n = QString::number(used.size());
-            const int place = 3 + 2 * int(used.size());
-            names << QStringLiteral("s") + n << QStringLiteral("v") + n;
-            item += QStringLiteral(", CAST(%") + QString::number(place) + QStringLiteral(" AS INTEGER), ")
-                    + NumberPlace(numberColumns.at(c), QStringLiteral("%") + QString::number(place + 1));
-            const QString column = QuoteIdent(mainColumns.at(c));
-            sets << column + QStringLiteral(" = CASE WHEN w.s") + n + QStringLiteral(" = 1 THEN w.v") + n
-                        + QStringLiteral(" ELSE Parttypes.") + column + QStringLiteral(" END");
-            used << c;
-        }
-        item += QLatin1Char(')');
-        QVariantList values;
-        for (const MainRow& row : writes.mainRows) {
-            values << row.id;
-            for (const int c : std::as_const(used))
-                values << qint64(row.set.at(c) ? 1 : 0) << (row.set.at(c) ? row.values.at(c) : QVariant());
-        }
-        RowListStatement update(db);
-        if (!update.Prepare(QStringLiteral("WITH w (") + names.join(QStringLiteral(", "))
-                                + QStringLiteral(") AS (VALUES %1) UPDATE Parttypes SET ") + sets.join(QStringLiteral(", "))
-                                + QStringLiteral(" FROM w WHERE Parttypes.QX_ID = w.id"),
-                            item, 1 + 2 * int(used.size()), writes.mainRows.size(), err, true)
-            || !update.RunAll(values, {}, {}, err))
-            return false;
-    }
-    if (writes.attrs.isEmpty())
-        return true;
-    // A record gives a row for each of its attributes, so the rows go as many per statement as a
-    // statement takes values (a few thousand rows). The row that the comparison read takes the
-    // value: the first spelt as the attribute's stored name, else the first of that attribute in
-    // another spelling (names meeting as AttrNameKey has them, on a server too); a part type without
-    // one gains a row, in the order of the records and their attributes.
-    const QString sameName = SameNameEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
-    const QString spelt = CaseExactEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.n"));
-    RowListStatement update(db);
-    RowListStatement add(db);
-    const qsizetype rows = writes.attrs.size() / 3;
-    return update.Prepare(QStringLiteral("WITH w (id, n, v) AS (VALUES %1), t (hit, v) AS (SELECT COALESCE((SELECT MIN(a.ID) "
-                                         "FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
-                              + spelt
-                              + QStringLiteral("), (SELECT MIN(a.ID) FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
-                              + sameName
-                              + QStringLiteral(")), w.v FROM w) UPDATE QX_Attributes SET AttributeValue = t.v FROM t "
-                                               "WHERE QX_Attributes.ID = t.hit"),
-                          QStringLiteral("(CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
-           && update.RunAll(writes.attrs, {}, {}, err)
-           && add.Prepare(QStringLiteral("WITH w (place, id, n, v) AS (VALUES %1) INSERT INTO QX_Attributes (ID_Parttype, "
-                                         "AttributeName, AttributeValue) SELECT w.id, w.n, w.v FROM w WHERE w.id IS NOT NULL "
-                                         "AND NOT EXISTS (SELECT 1 FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
-                              + sameName + QStringLiteral(") ORDER BY w.place"),
-                          QStringLiteral("(%1, CAST(%2 AS BIGINT), %3, %4)"), 3, rows, err, true)
-           && add.RunAll(writes.attrs, {}, {}, err);
-}
-
 ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qsizetype>& places, bool oneAtATime,
                                        qsizetype& done, Failure& failure)
 {
@@ -657,11 +303,14 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // write into PADS; so is the one of the record at which the run stopped when it wrote some of
     // its values before the failure, which the commit keeps.
     QList<qint64> changed;
+    qsizetype partlyAt = -1; // that record's place among the chunk's, when it wrote some
     for (qsizetype k = 0; k < done; ++k) {
         const auto it = found.constFind(k);
         if (it == found.cend() || it->id == 0)
             continue;
         const bool partly = stopped && k == done - 1 && (written.contains(it->id) || writes.wroteAtOnce);
+        if (partly)
+            partlyAt = k;
         if (parts.at(places.at(k)).Changed || partly)
             changed << it->id;
     }
@@ -683,11 +332,12 @@ ChunkEnd AtonPartsComparison::RunChunk(QList<AtonPartRec>& parts, const QList<qs
     // A record that differed was written (at once, or with the chunk's writes just committed).
     for (qsizetype k = 0; k < done && !stored; ++k)
         stored = parts.at(places.at(k)).Changed;
-    // The record at which the run stops kept the writes it made before the one refused: its part
-    // type is changed in the back end.
-    if (stopped && writes.wroteAtOnce && done > 0) {
-        partlyStored = parts.at(places.at(done - 1)).PtypeName;
-        parts[places.at(done - 1)].Changed = true;
+    // The record at which the run stops kept the writes it made before the one refused, whether
+    // they went with the chunk's writes or each at once: its part type is changed in the back end
+    // and marked so, and the caller writes it into PADS as it does the records before it.
+    if (partlyAt >= 0) {
+        partlyStored = parts.at(places.at(partlyAt)).PtypeName;
+        parts[places.at(partlyAt)].Changed = true;
     }
     return stopped ? ChunkEnd::Failed : ChunkEnd::Done;
 }
@@ -738,7 +388,9 @@ bool AtonPartsComparison::Run(QList<AtonPartRec>& parts, Failure& failure)
     return true;
 }
 
-} // namespace
+} // namespace aton_library_update
+
+using namespace aton_library_update;
 
 int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names)
 {

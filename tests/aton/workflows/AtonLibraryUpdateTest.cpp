@@ -2,6 +2,7 @@
 // back end built here; every case runs with the write flag off and on.
 
 #include "aton/workflows/AtonLibraryUpdateFixture.h"
+#include "library/formats/BackEndOnly.h"
 
 namespace korvane::test {
 namespace {
@@ -550,6 +551,83 @@ TEST_F(AtonLibraryUpdateTest, AWriteTheBackEndRefusesStopsTheRunWithWhatCameBefo
                   QStringLiteral("f"));
         for (const auto& [query, value] : c.stored)
             EXPECT_EQ(Value(QString::fromLatin1(query)), QString::fromLatin1(value)) << query;
+        EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+    }
+}
+
+// In a write-back, a record at which the run stops after it wrote some of its values keeps them:
+// its part type is marked as held in the back end only and the record is Changed, so that the
+// caller writes it into its PADS library, whether its chunk's writes went together (a text that a
+// server's number column refuses, found before they are sent; a file stores the text) or one at a
+// time (a row the back end refuses after the record's main-table value was written). The record
+// before it is marked and Changed too, the one after it neither.
+TEST_F(AtonLibraryUpdateTest, ARecordStoppedPartWayInAWriteBackIsMarkedAndChanged)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Ohms REAL")));
+    const struct {
+        const char* what;
+        bool serverOnly;
+        QList<NameValueRec> stoppedAttrs; // of the record of P1
+        Refusal refusal;                  // none when its name is empty
+        QString box;
+    } cases[] = {
+        {"writes sent together: a text for a number column after a value",
+         true,
+         {A(QStringLiteral("Tolerance"), QStringLiteral("X")), A(QStringLiteral("Ohms"), QStringLiteral("10k"))},
+         {},
+         QStringLiteral("Error 13 The value '10k' is not a number")},
+        {"writes one at a time: the first attribute row after a value",
+         false,
+         {A(QStringLiteral("Tolerance"), QStringLiteral("X")), A(QStringLiteral("Fresh"), QStringLiteral("f"))},
+         {QStringLiteral("refuse_row"), QStringLiteral("INSERT"), QStringLiteral("QX_Attributes"),
+          QStringLiteral("the value is refused"), QStringLiteral("AttributeValue"), QStringLiteral("f")},
+         QStringLiteral("Error 5 Failed to add attribute Fresh in function UpdateDBbyAtonParts")},
+    };
+    const auto marked = [] {
+        QStringList names;
+        QSqlQuery q(adoConn());
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT p.QX_PTypeName FROM QX_Parttypes_BackEndOnly b JOIN Parttypes p "
+                                               "ON p.QX_ID = b.ID_Parttype ORDER BY p.QX_PTypeName")));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    for (const auto& c : cases) {
+        if (c.serverOnly && !CurrentBackEndOnServer())
+            continue;
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = NULL WHERE QX_PTypeName = 'P1'")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = '5%' WHERE QX_PTypeName = 'P3'")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Parttypes_BackEndOnly")));
+        if (!c.refusal.name.isEmpty()) {
+            ASSERT_TRUE(AddRefusingTrigger(adoConn(), c.refusal));
+        }
+        const int boxesBefore = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, c.box);
+        DbError stopped;
+        const Outcome out = [&] {
+            const WriteBack writeBack;
+            return Run(true, false,
+                       {Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("Y"))}),
+                        Part(QStringLiteral("K1"), c.stoppedAttrs),
+                        Part(QStringLiteral("K2"), {A(QStringLiteral("Tolerance"), QStringLiteral("Z"))})},
+                       {QStringLiteral("Tolerance"), QStringLiteral("Ohms")}, &stopped);
+        }();
+        if (!c.refusal.name.isEmpty()) {
+            ASSERT_TRUE(DropRefusingTrigger(adoConn(), c.refusal));
+        }
+        EXPECT_EQ(out.result, 0);
+        EXPECT_TRUE(stopped.IsSet());
+        EXPECT_EQ(boxes.Count() - boxesBefore, 1);
+        // P1 keeps the value it wrote before the stop, not the refused one.
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("X"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Ohms FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("<null>"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")), QStringLiteral("0"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("Y"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P2'")), QStringLiteral("---"));
+        EXPECT_EQ(marked(), (QStringList{QStringLiteral("P1"), QStringLiteral("P3")}));
+        EXPECT_EQ(out.changed, (QStringList{QStringLiteral("P3"), QStringLiteral("P1"), QStringLiteral("-")}));
         EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
     }
 }
