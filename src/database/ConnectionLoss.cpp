@@ -160,9 +160,40 @@ QString EndingInWords(const Ending& ending)
     return QString();
 }
 
+// libpq's text of a failed connection, or of one lost, as sentences: one line of it for each
+// address it tried ("connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or
+// directory"), or the one line of the loss ("server closed the connection unexpectedly"), each with
+// its hint on a line of its own, tab-indented, which may go on over a further indented line ("This
+// probably means ...\n\tbefore or while processing the request."). A hint said for one address is
+// not said again for the next.
+QString DriverTextAsSentences(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString said = line.simplified();
+        if (said.isEmpty())
+            continue;
+        if (!lines.isEmpty() && line.front().isSpace() && said.front().isLower())
+            lines.last() += QLatin1Char(' ') + said;
+        else
+            lines << said;
+    }
+    QStringList sentences;
+    for (QString sentence : lines) {
+        if (!sentences.isEmpty())
+            sentence.front() = sentence.front().toUpper();
+        if (sentences.contains(sentence))
+            continue;
+        if (!sentences.isEmpty() && !QStringLiteral(".?!:").contains(sentences.last().back()))
+            sentences.last() += QLatin1Char('.');
+        sentences << sentence;
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
 // The reason a loss is said with: the server's, when it sent one (kept by the receiver, in the
 // failure's state, or as the driver's line of it when it came while a statement ran), else the
-// driver's text of the failure.
+// driver's text of the failure in sentences, as the box gives it on one line.
 QString WhyLost(const QSqlDriver* driver, const DbError& failure, bool* fromServer)
 {
     Ending ending = TakeServerEnding(driver);
@@ -182,8 +213,8 @@ QString WhyLost(const QSqlDriver* driver, const DbError& failure, bool* fromServ
     *fromServer = !words.isEmpty();
     if (*fromServer)
         return words;
-    return failure.description.trimmed().isEmpty() ? QStringLiteral("the server closed the connection without a reason.")
-                                                   : failure.description.trimmed();
+    const QString driverWhy = DriverTextAsSentences(failure.description);
+    return driverWhy.isEmpty() ? QStringLiteral("the server closed the connection without a reason.") : driverWhy;
 }
 
 // What the command was doing when its connection was lost (whether it had committed a write on
@@ -327,40 +358,6 @@ DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
     e.alreadySaid = Links().value(address).saidThisTurn;
     return e;
 }
-
-namespace {
-
-// libpq's text of a failed connection as sentences: one line of it for each address it tried
-// ("connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory"),
-// each with its hint on a line of its own, tab-indented, which may go on over a further indented
-// line ("This probably means ...\n\tbefore or while processing the request."). A hint said for
-// one address is not said again for the next.
-QString DriverTextAsSentences(const QString& text)
-{
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString said = line.simplified();
-        if (said.isEmpty())
-            continue;
-        if (!lines.isEmpty() && line.front().isSpace() && said.front().isLower())
-            lines.last() += QLatin1Char(' ') + said;
-        else
-            lines << said;
-    }
-    QStringList sentences;
-    for (QString sentence : lines) {
-        if (!sentences.isEmpty())
-            sentence.front() = sentence.front().toUpper();
-        if (sentences.contains(sentence))
-            continue;
-        if (!sentences.isEmpty() && !QStringLiteral(".?!:").contains(sentences.last().back()))
-            sentences.last() += QLatin1Char('.');
-        sentences << sentence;
-    }
-    return sentences.join(QLatin1Char(' '));
-}
-
-} // namespace
 
 QString ConnectFailureWords(const DbError& failure)
 {

@@ -29,6 +29,8 @@ public:
 
 // One output written over its old file. A read-only old output is overwritten too, as the question
 // about it says: it is made writable for its successor, and read-only again when none was written.
+// `write` shows no box: the program may end while a box stands, and the old file would stay
+// writable then.
 bool WriteOverOldOutput(const QString& path, const std::function<bool()>& write)
 {
     // The mode the old file had, put back whole. Qt's user flags say what the user running the
@@ -326,10 +328,14 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
                 if (!messages.isEmpty())
                     MsgBox(QStringLiteral("Report:") + kCrLf + messages.join(kCrLf));
             }
+            ReportOutputFailure failure;
             written = WriteOverOldOutput(path, [&] {
-                return WriteReportOutput(rows, curDef, path, DesignFieldPairs(), services.Progress,
-                                         request.FromStoredProject && curDef.PrintRevisionHistory);
+                return WriteReportFile(rows, curDef, path, DesignFieldPairs(), services.Progress,
+                                       request.FromStoredProject && curDef.PrintRevisionHistory, failure);
             });
+            // Said once the old file has its mode again.
+            if (!written)
+                ShowReportOutputFailure(failure);
         }
         list[0] = QStringLiteral("Processed %1 of %2:").arg(k).arg(n);
         list[k] = written ? path : path + kNotWritten;

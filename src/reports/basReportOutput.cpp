@@ -171,11 +171,17 @@ bool WriteReportOutput(const ReportRows& rows, ReportDefRec& def, const QString&
         return false;
     }
     ReportOutputFailure failure;
-    const bool written = def.DirectToExcel ? WriteExcelReport(rows, def, path, fields, progress, revisionFlag, failure)
-                                           : WriteTextReport(rows, def, path, fields, failure);
+    const bool written = WriteReportFile(rows, def, path, fields, progress, revisionFlag, failure);
     if (!written)
         ShowReportOutputFailure(failure);
     return written;
+}
+
+bool WriteReportFile(const ReportRows& rows, ReportDefRec& def, const QString& path, const DesignFieldPairs& fields,
+                     IProgress* progress, bool revisionFlag, ReportOutputFailure& failure)
+{
+    return def.DirectToExcel ? WriteExcelReport(rows, def, path, fields, progress, revisionFlag, failure)
+                             : WriteTextReport(rows, def, path, fields, failure);
 }
 
 } // namespace korvane

@@ -39,12 +39,16 @@ struct ReportOutputFailure {
 ReportRows MakeCollectedList(ReportRows& rows, const ReportDefRec& def, QStringList& messages);
 
 // Writes the output file: the text writer, or the Excel writer for DirectToExcel. Empty rows show
-// "No items to export". A failure is reported (titled "kRV ") and the call returns; error 75 shows
-// "Problems while writing report. Check if output filepath exists. Report not generated" with
-// the information icon, another error its number, a blank and its text. True when the file was
-// written.
+// "No items to export". A failure is reported (titled "kRV ", ShowReportOutputFailure) and the
+// call returns. True when the file was written.
 bool WriteReportOutput(const ReportRows& rows, ReportDefRec& def, const QString& path, const DesignFieldPairs& fields,
                        IProgress* progress, bool revisionFlag);
+
+// The writing of WriteReportOutput without its boxes, for rows that are not empty: false with the
+// failure when the file was not written, which the caller reports once it has put right what it
+// changed for the write (the mode of a read-only old output).
+bool WriteReportFile(const ReportRows& rows, ReportDefRec& def, const QString& path, const DesignFieldPairs& fields,
+                     IProgress* progress, bool revisionFlag, ReportOutputFailure& failure);
 
 // The delimited text file, Windows-1252 with CR LF line ends, replacing an old file whole: the
 // project line, the date line (short date of today), "title: value" design-field lines, the title
@@ -54,7 +58,9 @@ bool WriteReportOutput(const ReportRows& rows, ReportDefRec& def, const QString&
 bool WriteTextReport(const ReportRows& rows, const ReportDefRec& def, const QString& path,
                      const DesignFieldPairs& fields, ReportOutputFailure& failure);
 
-// The failure report of one output.
+// The failure report of one output: error 75 shows "Problems while writing report. Check if output
+// filepath exists. Report not generated" with the information icon, error 0 its text alone,
+// another error its number, a blank and its text.
 void ShowReportOutputFailure(const ReportOutputFailure& failure);
 
 } // namespace korvane

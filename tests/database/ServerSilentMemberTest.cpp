@@ -4,8 +4,9 @@
 // session's bound, its locks with it, so the owner's next write of the same library gets its
 // turn. The member's Cancel shows its box within the figure the box states, counted from the click,
 // whatever the path does: a cancel that cannot reach the server closes the connection and says its
-// loss; a path that comes back tells the member that its write was not stored. While the path is
-// silent the notice stops naming the owner's load, which is long done. The member's path runs through a relay in the test
+// loss; a path that comes back tells the member that its write was not stored, and so does a path
+// that goes away, with the driver's why in sentences. While the path is silent the notice stops
+// naming the owner's load, which is long done. The member's path runs through a relay in the test
 // that goes silent; the bounds are made shorter for the test. The tests skip without a test server.
 
 #include "database/Backend.h"
@@ -46,10 +47,7 @@ protected:
         QString error;
         server = test::TempServerDatabase::OfTheSchema(&error);
         ASSERT_TRUE(server) << error.toStdString();
-        ServerAddress parts;
-        ASSERT_TRUE(ParseServerAddress(server->Address(), parts));
-        relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
-        ASSERT_GT(relay->Port(), 0);
+        ASSERT_NO_FATAL_FAILURE(NewRelay());
         SilenceBounds bounds = ServerSilenceBounds();
         bounds.idleInTransactionMs = kIdleBoundMs;
         previousBounds = SetServerSilenceBounds(bounds);
@@ -63,6 +61,14 @@ protected:
         relay.reset();
         SetServerSilenceBounds(previousBounds);
         test::EndTheCommand();
+    }
+    // The member's path to the server, a relay of its own.
+    void NewRelay()
+    {
+        ServerAddress parts;
+        ASSERT_TRUE(ParseServerAddress(server->Address(), parts));
+        relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
+        ASSERT_GT(relay->Port(), 0);
     }
     static QSqlDatabase Open(const QString& address)
     {
@@ -132,18 +138,27 @@ TEST_F(ServerSilentMember, EverySessionBoundsItsSilence)
 // (the cancel cannot reach the server: the connection is closed and its loss said, the box within
 // the figure it states of the click) or its path comes back (the member hears, in the one loss box,
 // that the server ended its session after the bound without an answer, and that its write was not
-// stored). Neither leaves a line of the driver about a connection that is not open on standard error.
+// stored) or goes away without a word from the server (the member hears the driver's why, that
+// the server closed the connection, in sentences on one line, not its three lines with their
+// breaks). None leaves a line of the driver about a connection that is not open on standard error.
 TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotStored)
 {
+    enum class Path { Cancelled, Back, Gone };
     struct Case {
         const char* name;
-        bool cancel;
+        Path path;
     } const cases[] = {
-        {"the member cancels while its path is silent", true},
-        {"the member's path comes back", false},
+        {"the member cancels while its path is silent", Path::Cancelled},
+        {"the member's path comes back", Path::Back},
+        {"the member's path goes away", Path::Gone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool cancel = c.path == Path::Cancelled;
+        if (!relay) {
+            ASSERT_NO_FATAL_FAILURE(NewRelay());
+            CloseDBConn(member);
+        }
         relay->Resume();
         if (!member.isOpen()) {
             CloseDBConn(member);
@@ -160,6 +175,9 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
             relay->GoSilent();
             EXPECT_TRUE(load->Commit());
             load.reset();
+            // The server's grant of the member's lock goes with the path.
+            if (c.path == Path::Gone)
+                relay.reset();
             QElapsedTimer waited;
             waited.start();
             {
@@ -173,9 +191,9 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
             ownerWaited = waited.elapsed();
             // The member cancels once its notice no longer names the owner's load, which is done:
             // the server it asks who holds the lock does not answer on the silent path.
-            if (c.cancel)
+            if (cancel)
                 notice.CancelWhenShown(QStringLiteral("Another user is writing to the library 'L1'."));
-            else
+            else if (c.path == Path::Back)
                 relay->Resume();
         });
         DbError err;
@@ -192,14 +210,14 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
         EXPECT_EQ(Rows(QString::fromLatin1(c.name)), 1);
         EXPECT_TRUE(err.connectionLost) << err.description.toStdString();
         EXPECT_EQ(err.Kind(), DbFailureKind::Loss);
-        EXPECT_EQ(err.cancelled, c.cancel) << err.description.toStdString();
+        EXPECT_EQ(err.cancelled, cancel) << err.description.toStdString();
         // Said once, in the one loss box; the command's error adds nothing of its own.
         EXPECT_TRUE(err.alreadySaid);
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
         EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();
         EXPECT_FALSE(boxes.Last().text.contains(QLatin1String("()"))) << boxes.Last().text.toStdString();
-        if (c.cancel) {
+        if (cancel) {
             // The box states the bound the user meets, from the click on Cancel to the box.
             EXPECT_GE(clickToBox, 0);
             EXPECT_LE(clickToBox, kCancelBoundMs);
@@ -208,12 +226,22 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
             ASSERT_GE(notice.Texts().size(), 2);
             EXPECT_TRUE(notice.Texts().first().contains(QLatin1String("is loading the library 'L1'")))
                 << notice.Texts().first().toStdString();
-        } else {
+        } else if (c.path == Path::Back) {
             // The server's reason, in words: it ended the session that sat in its transaction
             // without an answer for the session's bound.
             EXPECT_TRUE(boxes.Last().text.contains(
                 QLatin1String("was lost: the server ended the session after 2.5 seconds without an answer.")))
                 << boxes.Last().text.toStdString();
+        } else {
+            // No reason from the server: the driver's, its lines one sentence after the other, and
+            // only the box's own break before what became of the write.
+            const QString text = boxes.Last().text;
+            EXPECT_TRUE(text.contains(QLatin1String("was lost: server closed the connection unexpectedly. This probably "
+                                                    "means the server terminated abnormally before or while processing "
+                                                    "the request.\r\nWhat the command was writing")))
+                << text.toStdString();
+            EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << text.toStdString();
         }
         EXPECT_EQ(messages.Containing(QStringLiteral("database not open")), QStringList());
         EXPECT_FALSE(member.isOpen());

@@ -454,8 +454,9 @@ TEST_F(ReportRunTest, AReportRefusedForItsCodePageIsNotListedAsWritten)
 
 // An output refused once the question about the old file is answered (a character its code page
 // lacks, a template that is gone, the template itself named as the output) leaves the old file
-// byte for byte, with autonaming and without; the status names the path as not written, and no
-// file of the run's own stays in the folder.
+// byte for byte and with its mode (read-only too) from before its refusal box is shown, with
+// autonaming and without; the status names the path as not written, and no file of the run's own
+// stays in the folder.
 TEST_F(ReportRunTest, AnOutputRefusedAfterTheQuestionLeavesTheOldFileAsItWas)
 {
     desktop.AnswerAll();
@@ -498,17 +499,26 @@ TEST_F(ReportRunTest, AnOutputRefusedAfterTheQuestionLeavesTheOldFileAsItWas)
             test::WriteBytes(Path(c.file), c.old);
             const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser
                                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-            if (c.readOnly)
+            if (c.readOnly) {
                 ASSERT_TRUE(QFile::setPermissions(Path(c.file), readOnly));
+            }
             const QFileDevice::Permissions mode = QFile::permissions(Path(c.file));
             ReportRunRequest request = Request(c.report);
             request.Autonaming = autonaming;
             request.OutputFile = c.file;
             if (autonaming)
                 boxes.Expect(MsgAnswer::OK, QStringLiteral("Some output files exist:") + kCrLf + Path(c.file));
-            boxes.Expect(MsgAnswer::OK, c.refusal);
+            // The program may end while the refusal stands: the old file is as it was by then.
+            QFileDevice::Permissions modeAtTheBox;
+            QByteArray bytesAtTheBox;
+            boxes.Expect(MsgAnswer::OK, c.refusal, [&] {
+                modeAtTheBox = QFile::permissions(Path(c.file));
+                bytesAtTheBox = test::ReadBytes(Path(c.file));
+            });
             EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(c.file) + QStringLiteral(" (not written)"));
             EXPECT_EQ(boxes.Pending(), 0);
+            EXPECT_EQ(modeAtTheBox, mode) << "the old file has its mode back before the refusal is shown";
+            EXPECT_EQ(bytesAtTheBox, c.old);
             EXPECT_EQ(test::ReadBytes(Path(c.file)), c.old);
             EXPECT_EQ(QFile::permissions(Path(c.file)), mode) << "the old file keeps its mode";
             EXPECT_EQ(Files(), QStringList{c.file});
