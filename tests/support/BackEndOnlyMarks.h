@@ -16,12 +16,9 @@
 
 namespace korvane::test {
 
-// Marks the rows of the part types `ptypes` (name, library, spelt as stored) in one transaction
-// under their locks, as the commit of their values in a write-back would; false when one is not
-// found or the back end refused.
-inline bool MarkHeldInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes)
+// The rows of the part types `ptypes` (name, library, spelt as stored); false when one is not found.
+inline bool RowIdsOf(const QList<std::pair<QString, QString>>& ptypes, QList<qint64>& ids)
 {
-    QList<qint64> ids;
     for (const auto& [name, library] : ptypes) {
         QSqlQuery q(adoConn());
         if (!RunQuery(q, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND \"QX_LIBRARY NAME\" = :l"),
@@ -30,6 +27,17 @@ inline bool MarkHeldInBackEndOnly(const QList<std::pair<QString, QString>>& ptyp
             return false;
         ids << q.value(0).toLongLong();
     }
+    return true;
+}
+
+// Marks the rows of the part types `ptypes` (name, library, spelt as stored) in one transaction
+// under their locks, as the commit of their values in a write-back would; false when one is not
+// found or the back end refused.
+inline bool MarkHeldInBackEndOnly(const QList<std::pair<QString, QString>>& ptypes)
+{
+    QList<qint64> ids;
+    if (!RowIdsOf(ptypes, ids))
+        return false;
     SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(ids));
     const WriteBack writeBack;
     return tx.IsActive() && MarkWrittenBack(adoConn(), ids) && tx.Commit();
@@ -54,14 +62,8 @@ inline qint64 MarkOf(const QString& name, const QString& library)
 inline bool RenewMarks(const QList<std::pair<QString, QString>>& ptypes)
 {
     QList<qint64> ids;
-    for (const auto& [name, library] : ptypes) {
-        QSqlQuery q(adoConn());
-        if (!RunQuery(q, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND \"QX_LIBRARY NAME\" = :l"),
-                      {{QStringLiteral(":n"), name}, {QStringLiteral(":l"), library}})
-            || !q.next())
-            return false;
-        ids << q.value(0).toLongLong();
-    }
+    if (!RowIdsOf(ptypes, ids))
+        return false;
     SqlTransaction tx(adoConn(), WriteScope::PartTypeEdits(ids));
     return tx.IsActive() && !WriteBack::Running() && MarkWrittenBack(adoConn(), ids) && tx.Commit();
 }

@@ -96,15 +96,14 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
         return true;
     };
     const auto leftInBackEndOnlyText = [&] {
-        QStringList texts;
-        if (!refusedBy.isEmpty() && (!leftInBackEndOnly.isEmpty() || !goneFromBackEnd.isEmpty()))
-            texts << QStringLiteral("PADS did not take them:\n") + refusedBy.join(u'\n');
-        texts << BackEndOnlyText(leftInBackEndOnly,
-                                 QStringLiteral("Running the library update of the same Aton files again writes them into "
-                                                "their libraries once PADS takes them."),
-                                 otherCase)
-              << GoneText(goneFromBackEnd);
+        QStringList texts{BackEndOnlyText(leftInBackEndOnly,
+                                          QStringLiteral("Running the library update of the same Aton files again writes "
+                                                         "them into their libraries once PADS takes them."),
+                                          otherCase),
+                          GoneText(goneFromBackEnd)};
         texts.removeAll(QString());
+        if (!refusedBy.isEmpty() && !leftInBackEndOnly.isEmpty())
+            texts << QStringLiteral("Why PADS did not take them:\n") + refusedBy.join(u'\n');
         return texts.join(u'\n');
     };
     const auto writeReport = [&]() {

@@ -6,9 +6,11 @@
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/BackEndOnly.h"
+#include "library/formats/PtypeExport.h"
 #include "library/manage/WriteBackForms.h"
 #include "pads/DesignOperations.h"
 #include "pads/LibraryFileDate.h"
@@ -26,6 +28,19 @@ void ShowRunError(int number, const QString& description)
 {
     MsgBox(QStringLiteral("Error ") + QString::number(number) + QLatin1Char(' ') + description +
            QStringLiteral(" in function 'SavePtypeToPadsLib'."));
+}
+
+bool ReadPartTypesToSend(const QList<std::pair<QString, QString>>& ptypes, QList<std::optional<PtypeItemRec>>& items,
+                         QList<qint64>& rowIds, QList<qint64>& marks, DbError* err)
+{
+    DbError failure;
+    const QStringList columns = GetPtypeAttrColumns(&failure);
+    if (!failure.IsSet())
+        items = GetPtypeItemsFromQX(ptypes, columns, rowIds, &failure, &marks);
+    if (!failure.IsSet())
+        return true;
+    SetDbError(err, failure);
+    return false;
 }
 
 QString LibraryVersionWordOfRun()

@@ -7,7 +7,6 @@
 #include "common/RegistrySettings.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
-#include "database/ColumnLists.h"
 #include "database/RowLists.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
@@ -63,17 +62,11 @@ bool ReadPartTypes(const QList<PartTypeRow>& ptypes, const QList<qsizetype>& pla
     marks = QList<qint64>(places.size(), 0);
     if (asked.isEmpty())
         return true;
-    DbError failure;
-    const QStringList columns = GetPtypeAttrColumns(&failure);
     QList<qint64> foundIds;
     QList<qint64> foundMarks;
     QList<std::optional<PtypeItemRec>> found;
-    if (!failure.IsSet())
-        found = GetPtypeItemsFromQX(asked, columns, foundIds, &failure, &foundMarks);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
+    if (!ReadPartTypesToSend(asked, found, foundIds, foundMarks, err))
         return false;
-    }
     for (qsizetype a = 0; a < askedFor.size(); ++a) {
         items[askedFor.at(a)] = found.at(a);
         rowIds[askedFor.at(a)] = foundIds.at(a);

@@ -3,8 +3,8 @@
 #include "common/Clock.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 #include "common/TextFiles.h"
-#include "database/ColumnLists.h"
 #include "database/RowLists.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
@@ -42,7 +42,6 @@ FileState StateOfFile(const QString& path)
         return {};
     return {true, info.size(), info.lastModified()};
 }
-
 
 // The libraries of a run's part types, each looked up once: the library, none when PADS lacks it
 // (`listed` false: not in the list; true: listed but not given), or the refusal of a library PADS
@@ -275,14 +274,10 @@ void WritePartTypeFiles(const WriteBackRequest& request, WriteBackResult& result
         chunk.reserve(count);
         for (qsizetype i = from; i < from + count; ++i)
             chunk.append({ptypes[i].name, ptypes[i].library});
-        DbError err;
-        const QStringList columns = GetPtypeAttrColumns(&err);
         QList<qint64> rowIds;
         QList<qint64> marks;
         QList<std::optional<PtypeItemRec>> items;
-        if (!err.IsSet())
-            items = GetPtypeItemsFromQX(chunk, columns, rowIds, &err, &marks);
-        const bool read = !err.IsSet();
+        const bool read = ReadPartTypesToSend(chunk, items, rowIds, marks, nullptr);
 
         // Each part type is told done in list order, once it and every one before it are.
         QList<PadsLibWrite> chunkResults(chunk.size(), PadsLibWrite::NotWritten);

@@ -375,9 +375,10 @@ void frmLibLoad::cmdUnload_Click()
     prgbar.SetValue(0);
     QStringList names = selQXLibsV + selOnlyInKRVV;
     const int kind = optDecal ? kLibKindDecals : kLibKindPartTypes;
-    // Part types held in the back end only exist nowhere else: the user is asked about each
-    // library holding any before anything is removed. No keeps that library whole and the others
-    // go; Cancel unloads none, as a cancelled command leaves everything as it was.
+    // The values of part types held in the back end only may exist nowhere else: the user is asked
+    // about each library holding any before anything is removed. No keeps that library whole (and
+    // is said once the others are gone); Cancel unloads none, as a cancelled command leaves
+    // everything as it was.
     UnloadWord word;
     if (kind == kLibKindPartTypes && !names.isEmpty()) {
         if (!AskBeforeUnloadingBackEndOnly(names, word))

@@ -103,8 +103,9 @@ TEST_F(FileListTest, APartTypeMovedIntoAnotherLibraryIsWrittenThere)
 
 // A part type an earlier run left in the back end only (74HC00, moved into "B") is written again
 // with the file's changed ones: its library still refusing (a read-only file) leaves it marked and
-// named in the report and the closing box, and does not stop the write of "A" after it; "written
-// again" is said once the write has taken it, in the report and in the closing box.
+// named in the report and the closing box (once, though both files of the run name it, with why
+// PADS refused it), and does not stop the write of "A" after it; "written again" is said once the
+// write has taken it, in the report and in the closing box, and counted once.
 TEST_F(FileListTest, ALibraryThatStillRefusesKeepsItsPartTypesMarkedAndTheOthersAreWritten)
 {
     Build();
@@ -120,11 +121,17 @@ TEST_F(FileListTest, ALibraryThatStillRefusesKeepsItsPartTypesMarkedAndTheOthers
     ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = 'B' WHERE QX_PTypeName = '74HC00'")));
     ASSERT_TRUE(MarkHeldInBackEndOnly({{QStringLiteral("74HC00"), QStringLiteral("B")}}));
     ReceiveLib1WithValueAdded("x");
+    {
+        // A second file of the run naming the same items.
+        QFile first(File(QStringLiteral("lib1.xml")));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        ExportText(QStringLiteral("lib2.xml"), first.readAll(), QDateTime(QDate(2024, 1, 1), QTime(10, 5, 0)));
+    }
     const QByteArray before = ReadBytes(b);
     QFile::setPermissions(b, QFileDevice::ReadOwner);
     Open();
     window->chkUpdate_Click(true);
-    Select({QStringLiteral("lib1.xml")});
+    Select({QStringLiteral("lib1.xml"), QStringLiteral("lib2.xml")});
     boxes.AnswerAll(MsgAnswer::No);
     window->cmdUpdate_Click();
     QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -133,9 +140,9 @@ TEST_F(FileListTest, ALibraryThatStillRefusesKeepsItsPartTypesMarkedAndTheOthers
     EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("A")).isEmpty());
     EXPECT_EQ(BackEndOnlyPartTypesOf(QStringLiteral("B")).value(0).name, QStringLiteral("74HC00"));
     QStringList lines = ReportLines(Reports().value(0));
-    EXPECT_TRUE(lines.filter(QStringLiteral("Failed to update library \"B\" with data from file")).size() == 1)
+    EXPECT_EQ(lines.filter(QStringLiteral("Failed to update library \"B\" with data from file")).size(), 2)
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("In the back end only (not written to the PADS library \"B\"): 74HC00")));
+    EXPECT_EQ(lines.filter(QStringLiteral("In the back end only (not written to the PADS library \"B\"): 74HC00")).size(), 1);
     EXPECT_TRUE(lines.filter(QStringLiteral("written again")).isEmpty());
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
     EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The part type '74HC00' (library 'B') is held in the back end only")))

@@ -473,12 +473,17 @@ TEST_F(SavePtypeTest, AListOfPartTypesIsReadAChunkAtATime)
         QList<std::pair<QString, QString>> ptypes;
         for (int p = 10; p < 10 + sizes[s]; ++p)
             ptypes.append({QStringLiteral("P%1").arg(p), QStringLiteral("common")});
-        QList<PadsLibWrite> results;
-        roundTrips[s] = test::RoundTripsOf([&] { results = SavePtypesToPadsLib(ptypes, *session.Logic()); });
-        EXPECT_EQ(results.count(PadsLibWrite::Written), sizes[s]);
+        // The rows as a road hands them over: each road knows the rows it writes back.
+        const std::shared_ptr<ILogicApplication> logic = session.Logic();
+        WriteBackRequest request;
+        request.ptypes = test::RowsOf(ptypes);
+        request.app = logic.get();
+        WriteBackResult result;
+        roundTrips[s] = test::RoundTripsOf([&] { result = WritePartTypesBack(request); });
+        EXPECT_EQ(result.results.count(PadsLibWrite::Written), sizes[s]);
     }
-    // The part types' rows are read and their stamps stored a chunk at a time: ten times the part
-    // types make the same round trips.
+    // The part types are marked before PADS is asked, their rows read and their stamps stored a
+    // chunk at a time: ten times the part types make the same round trips.
     std::cout << "[round trips] part types written into PADS: " << roundTrips[0] << " at " << sizes[0] << ", "
               << roundTrips[1] << " at " << sizes[1] << std::endl;
     EXPECT_EQ(roundTrips[1], roundTrips[0]);
