@@ -41,7 +41,6 @@
 
 namespace korvane {
 namespace {
-using test::SavePtypesToPadsLib;
 
 constexpr int kLibraries = 4;
 
@@ -131,10 +130,13 @@ void BM_WriteBackPartTypes(benchmark::State& state)
     }
     CountingBoxes boxes;
     IMessageBox* before = SetMessageBoxService(&boxes);
-    const QList<std::pair<QString, QString>> ptypes = PartTypes(n);
     const std::shared_ptr<ILogicApplication> logic = pads->session->Logic();
+    // The rows as a road hands them over: each road knows the rows it writes back.
+    WriteBackRequest request;
+    request.ptypes = test::RowsOf(PartTypes(n));
+    request.app = logic.get();
     const auto writeBack = [&] {
-        const QList<PadsLibWrite> results = SavePtypesToPadsLib(ptypes, *logic);
+        const QList<PadsLibWrite> results = WritePartTypesBack(request).results;
         return results.count(PadsLibWrite::Written) == n && boxes.shown == 0;
     };
     if (!writeBack()) {
@@ -354,10 +356,12 @@ void WriteBackAlongAPath(benchmark::State& state, std::chrono::microseconds adde
     }
     CountingBoxes boxes;
     IMessageBox* before = SetMessageBoxService(&boxes);
-    const QList<std::pair<QString, QString>> ptypes = PartTypes(n);
     const std::shared_ptr<ILogicApplication> logic = pads->session->Logic();
+    WriteBackRequest request;
+    request.ptypes = test::RowsOf(PartTypes(n));
+    request.app = logic.get();
     const auto writeBack = [&] {
-        return SavePtypesToPadsLib(ptypes, *logic).count(PadsLibWrite::Written) == n && boxes.shown == 0;
+        return WritePartTypesBack(request).results.count(PadsLibWrite::Written) == n && boxes.shown == 0;
     };
     long long roundTrips = 0;
     if (!writeBack()) {

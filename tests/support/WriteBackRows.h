@@ -5,6 +5,7 @@
 
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PtypeExport.h"
 #include "library/manage/PartTypeWriteBack.h"
 
 #include <QVariant>
@@ -14,18 +15,15 @@
 
 namespace korvane::test {
 
-// The rows of `ptypes` (name, library): the first row of each name in its library, 0 for none.
+// The rows of `ptypes` (name, library): the first row of each name in its library, 0 for none, as
+// the write-back's export finds them (a chunk of part types per statement).
 inline QList<PartTypeRow> RowsOf(const QList<std::pair<QString, QString>>& ptypes)
 {
+    QList<qint64> ids;
+    GetPtypeItemsFromQX(ptypes, {}, ids);
     QList<PartTypeRow> rows;
-    for (const auto& [name, library] : ptypes) {
-        bool found = false;
-        const QVariant id = QueryScalar(adoConn(),
-                                        QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND "
-                                                       "\"QX_LIBRARY NAME\" = :l ORDER BY QX_ID LIMIT 1"),
-                                        {{QStringLiteral(":n"), name}, {QStringLiteral(":l"), library}}, &found);
-        rows.append({found ? id.toLongLong() : 0, name, library});
-    }
+    for (qsizetype i = 0; i < ptypes.size(); ++i)
+        rows.append({ids.value(i), ptypes[i].first, ptypes[i].second});
     return rows;
 }
 

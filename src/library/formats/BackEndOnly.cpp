@@ -101,12 +101,29 @@ bool MarkWrittenBack(const QSqlDatabase& db, const QList<qint64>& ids, DbError* 
 
 bool MarkBeforeSending(const QList<qint64>& ids, DbError* err)
 {
-    const QList<qint64> rows = Distinct(ids);
+    QList<qint64> rows = Distinct(ids);
     if (rows.isEmpty())
         return true;
     const QSqlDatabase db = adoConn();
-    // Under the part types' locks: a save of new values waits until the mark is there (and renews
-    // it), or is committed before the export reads the values.
+    // Those marked already (by the commit of their values in this write-back, or by an earlier one)
+    // keep their marks, and need no transaction: a mark that goes before the export went with the
+    // values of a load's Yes or of another write-back's stamp, which the export then reads.
+    QSet<qint64> marked;
+    if (!RunOverValues(db, QStringLiteral("SELECT ID_Parttype FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype IN (%1)"),
+                       QVariantList(rows.cbegin(), rows.cend()), {},
+                       [&](qsizetype, QSqlQuery& q) {
+                           while (q.next())
+                               marked.insert(q.value(0).toLongLong());
+                           return true;
+                       },
+                       err))
+        return false;
+    rows.removeIf([&](qint64 id) { return marked.contains(id); });
+    if (rows.isEmpty())
+        return true;
+    // Under the part types' locks: a load of their library under way is waited for (it may replace
+    // them), and a save of new values waits until the mark is there (and renews it), or is
+    // committed before the export reads the values.
     SqlTransaction tx(db, WriteScope::PartTypeEdits(rows));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());

@@ -54,8 +54,9 @@ public:
 bool MarkWrittenBack(const QSqlDatabase& db, const QList<qint64>& ids, DbError* err = nullptr);
 
 // Before a write-back sends the rows `ids` to PADS: marks each not marked yet, in a transaction of
-// its own under their locks, committed before PADS is asked; a mark there stays as it is. A
-// statement per thousand rows. Rows gone are passed over.
+// its own under their locks, committed before PADS is asked; a mark there stays as it is. A read
+// and, when some are not marked, an insert per thousand rows: rows all marked already (by the
+// commit of their values) take no transaction. Rows gone are passed over.
 bool MarkBeforeSending(const QList<qint64>& ids, DbError* err = nullptr);
 
 // Drops the marks whose own keys are `marks`, on `db` in the caller's transaction (which holds

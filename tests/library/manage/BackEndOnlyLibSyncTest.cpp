@@ -360,7 +360,8 @@ TEST_F(BackEndOnlyLibSync, TenTimesThePartTypesAreMarkedReadAndClearedInTheSameR
     if (!test::CurrentBackEndOnServer())
         GTEST_SKIP() << "round trips are counted on a server";
     const int sizes[2] = {100, 1000};
-    long long marked[2] = {0, 0}, renewed[2] = {0, 0}, beforeSending[2] = {0, 0}, read[2] = {0, 0}, cleared[2] = {0, 0};
+    long long marked[2] = {0, 0}, renewed[2] = {0, 0}, beforeSending[2] = {0, 0}, read[2] = {0, 0}, cleared[2] = {0, 0},
+              unmarkedBeforeSending[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
         ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'big'")));
         ASSERT_TRUE(Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -395,10 +396,15 @@ TEST_F(BackEndOnlyLibSync, TenTimesThePartTypesAreMarkedReadAndClearedInTheSameR
             EXPECT_TRUE(DropMarks(adoConn(), marks) && tx.Commit());
         });
         EXPECT_TRUE(BackEndOnlyPartTypesOf(QStringLiteral("big")).isEmpty());
+        // Before a write-back sends them, not marked: one transaction marks them all.
+        unmarkedBeforeSending[s] = test::RoundTripsOf([&] { EXPECT_TRUE(MarkBeforeSending(rows)); });
+        EXPECT_EQ(BackEndOnlyPartTypesAmong(rows).size(), sizes[s]);
     }
     std::cout << "[round trips] marked " << marked[0] << " / " << marked[1] << ", renewed " << renewed[0] << " / "
-              << renewed[1] << ", before sending " << beforeSending[0] << " / " << beforeSending[1] << ", read "
+              << renewed[1] << ", before sending " << beforeSending[0] << " / " << beforeSending[1]
+              << " (not marked: " << unmarkedBeforeSending[0] << " / " << unmarkedBeforeSending[1] << "), read "
               << read[0] << " / " << read[1] << ", cleared " << cleared[0] << " / " << cleared[1] << std::endl;
+    EXPECT_EQ(unmarkedBeforeSending[1], unmarkedBeforeSending[0]);
     EXPECT_EQ(marked[1], marked[0]);
     EXPECT_EQ(renewed[1], renewed[0]);
     EXPECT_EQ(beforeSending[1], beforeSending[0]);
