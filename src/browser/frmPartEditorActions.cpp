@@ -87,10 +87,7 @@ void frmPartEditor::cmdSavetoPADS_Click()
     const QString refusal = SameNameNoCase(library, checked) ? QString() : refusalFor(ptype, library);
     WriteBackResult result;
     if (refusal.isEmpty()) {
-        WriteBackRequest request;
-        request.ptypes = {{lngPtypeID, ptype, library}};
-        request.app = logic.get();
-        result = WritePartTypesBack(request);
+        result = SavePtypeToPadsLib({lngPtypeID, ptype, library}, *logic);
     } else {
         // Refused before anything was sent: what the back end holds marked is named all the same.
         result.results = {PadsLibWrite::NotWritten};

@@ -6,6 +6,7 @@
 #include "WorkbookUpdateFixture.h"
 
 #include "library/manage/PartTypeWriteBack.h"
+#include "support/WriteBackRows.h"
 #include "common/Clock.h"
 #include "library/formats/LibraryTimeStamps.h"
 #include "library/formats/PartTypeImport.h"
@@ -15,6 +16,7 @@
 
 namespace korvane {
 namespace {
+using test::SavePtypeToPadsLib;
 
 class LibrarySyncAfterWriteBack : public test::WorkbookUpdateTest {
 protected:

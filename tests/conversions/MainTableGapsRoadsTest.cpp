@@ -12,6 +12,7 @@
 #include "WorkbookUpdateFixture.h"
 
 #include "library/manage/PartTypeWriteBack.h"
+#include "support/WriteBackRows.h"
 #include "common/Clock.h"
 #include "conversions/library_update/frmUpdateLib.h"
 #include "database/Backend.h"
@@ -27,6 +28,7 @@
 
 namespace korvane {
 namespace {
+using test::SavePtypeToPadsLib;
 
 struct Source {
     const char* name;

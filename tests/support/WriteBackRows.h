@@ -38,6 +38,12 @@ inline WriteBackResult WriteBackNamed(const QList<std::pair<QString, QString>>& 
     return WritePartTypesBack(request);
 }
 
+// What became of the part type `ptypeName` of `libraryName`, written as the Part Editor writes it.
+inline PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName)
+{
+    return korvane::SavePtypeToPadsLib(RowsOf({{ptypeName, libraryName}}).first(), app).results.first();
+}
+
 // What became of each.
 inline QList<PadsLibWrite> SavePtypesToPadsLib(const QList<std::pair<QString, QString>>& ptypes, IPadsApplication& app,
                                                const std::function<void(qsizetype)>& written = {})

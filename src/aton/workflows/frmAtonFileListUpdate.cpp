@@ -347,8 +347,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     for (const QString& ptype : notExported)
                         if (!deleted.contains(ptype))
                             report << QStringLiteral("Not exported (not found in the back end): ") + ptype;
-                    for (auto at = outcome.otherCase.cbegin(); at != outcome.otherCase.cend(); ++at)
-                        otherCase.insert(at.key(), at.value());
+                    otherCase.insert(outcome.otherCase);
                     leaveInBackEndOnly(outcome.left, outcome.gone);
                     Prg.SetValue(0);
                     return true;
@@ -442,10 +441,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         return;
                     } else {
                         // Written again: those the write left neither marked nor gone, each once.
-                        QSet<qint64> notTaken;
-                        for (const QList<PartTypeRow>* rows : {&outcome.left, &outcome.gone})
-                            for (const PartTypeRow& ptype : *rows)
-                                notTaken.insert(ptype.id);
+                        const QSet<qint64> notTaken = outcome.NotTaken();
                         for (const qsizetype i : std::as_const(heldPlaces)) {
                             const AtonPartRec& part = parts.at(i);
                             if (notTaken.contains(part.PtypeID) || heldWritten.contains(part.PtypeID))

@@ -236,10 +236,7 @@ QList<ChangedPtype> frmUpdateLib::HeldInBackEndOnly(const QList<AtonPartRec>& ro
 QString frmUpdateLib::HeldBeforeText(const QList<ChangedPtype>& held, const WriteBackResult& written)
 {
     // Written now: those the write left neither marked nor gone.
-    QSet<qint64> notTaken;
-    for (const QList<PartTypeRow>* rows : {&written.left, &written.gone})
-        for (const PartTypeRow& ptype : *rows)
-            notTaken.insert(ptype.id);
+    const QSet<qint64> notTaken = written.NotTaken();
     QSet<qint64> counted;
     for (const ChangedPtype& ptype : held)
         if (!notTaken.contains(ptype.id))

@@ -108,16 +108,14 @@ bool MarkBeforeSending(const QList<qint64>& ids, DbError* err)
     // Those marked already (by the commit of their values in this write-back, or by an earlier one)
     // keep their marks, and need no transaction: a mark that goes before the export went with the
     // values of a load's Yes or of another write-back's stamp, which the export then reads.
+    DbError read;
     QSet<qint64> marked;
-    if (!RunOverValues(db, QStringLiteral("SELECT ID_Parttype FROM QX_Parttypes_BackEndOnly WHERE ID_Parttype IN (%1)"),
-                       QVariantList(rows.cbegin(), rows.cend()), {},
-                       [&](qsizetype, QSqlQuery& q) {
-                           while (q.next())
-                               marked.insert(q.value(0).toLongLong());
-                           return true;
-                       },
-                       err))
+    for (const BackEndOnlyPartType& ptype : BackEndOnlyPartTypesAmong(rows, &read))
+        marked.insert(ptype.id);
+    if (read.IsSet()) {
+        SetDbError(err, read);
         return false;
+    }
     rows.removeIf([&](qint64 id) { return marked.contains(id); });
     if (rows.isEmpty())
         return true;
@@ -219,20 +217,18 @@ bool DropMarksLetGo(const MarksUnderWord& marks, DbError* err)
 QStringList LoadLinesOfMarks(const QString& library, const MarksUnderWord& marks)
 {
     QStringList lines;
-    if (!marks.keptNames.isEmpty() && marks.answered)
-        lines << QStringLiteral("Library '%1': %2 part types were given new values in the back end after its question, "
-                                "and were kept as the back end holds them, held in the back end only (PADS may not have "
-                                "taken their values; Library sync shows the library as changed while any is): %3")
-                     .arg(library)
-                     .arg(marks.keptNames.size())
-                     .arg(NamedAtMost20(marks.keptNames));
-    else if (!marks.keptNames.isEmpty())
-        lines << QStringLiteral("Library '%1': %2 part types kept as the back end holds them, held in the back end only as "
-                                "the load read them (PADS may not have taken their values; Library sync shows the library "
-                                "as changed while any is): %3")
-                     .arg(library)
-                     .arg(marks.keptNames.size())
-                     .arg(NamedAtMost20(marks.keptNames));
+    // Kept after a Yes: each was marked or given new values after the question.
+    if (!marks.keptNames.isEmpty())
+        lines << (marks.answered ? QStringLiteral("Library '%1': %2 part types were given new values in the back end after "
+                                                  "its question, and were kept as the back end holds them, held in the "
+                                                  "back end only")
+                                 : QStringLiteral("Library '%1': %2 part types kept as the back end holds them, held in the "
+                                                  "back end only as the load read them"))
+                         .arg(library)
+                         .arg(marks.keptNames.size())
+                     + QStringLiteral(" (PADS may not have taken their values; Library sync shows the library as changed "
+                                      "while any is): ")
+                     + NamedAtMost20(marks.keptNames);
     if (!marks.replacedNames.isEmpty())
         lines << QStringLiteral("Library '%1': %2 part types that were held in the back end only now hold the library's "
                                 "values: %3")

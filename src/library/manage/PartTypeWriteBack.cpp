@@ -88,7 +88,6 @@ void ReadWhatIsLeft(const WriteBackRequest& request, WriteBackResult& result)
     // Unread (a lost connection, said in its own box): each one not written is named, its mark
     // committed before PADS was asked.
     if (err.IsSet()) {
-        result.marksRead = false;
         for (const qsizetype place : notWritten)
             result.left << request.ptypes[place];
         return;
@@ -136,6 +135,15 @@ QList<qsizetype> WriteBackResult::NotWrittenPlaces() const
     return places;
 }
 
+QSet<qint64> WriteBackResult::NotTaken() const
+{
+    QSet<qint64> rows;
+    for (const QList<PartTypeRow>* ptypes : {&left, &gone})
+        for (const PartTypeRow& ptype : *ptypes)
+            rows.insert(ptype.id);
+    return rows;
+}
+
 WriteBackResult WritePartTypesBack(const WriteBackRequest& request)
 {
     WriteBackResult result;
@@ -165,32 +173,25 @@ WriteBackResult WritePartTypesBack(const WriteBackRequest& request)
         else if (!err.alreadySaid)
             MsgBox(BoxTextOf(err, QStringLiteral("The part types were not written to their PADS libraries: ") + why),
                    MsgButtons::OK, QStringLiteral("kRV "));
-        if (request.written)
-            for (qsizetype i = 0; i < request.ptypes.size(); ++i)
-                request.written(i);
     } else if (request.files == WriteBackFiles::AtonLibraryFiles) {
         writeback::WriteAtonLibraryFiles(request, result);
     } else if (request.app) {
         writeback::WritePartTypeFiles(request, result);
-    } else if (request.written) {
+    }
+    // Nothing sent: every part type is done, not written.
+    if ((!marked || !request.app) && request.written)
         for (qsizetype i = 0; i < request.ptypes.size(); ++i)
             request.written(i);
-    }
     ReadWhatIsLeft(request, result);
     return result;
 }
 
-PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName)
+WriteBackResult SavePtypeToPadsLib(const PartTypeRow& ptype, IPadsApplication& app)
 {
-    bool found = false;
-    const QVariant id = QueryScalar(adoConn(),
-                                    QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND "
-                                                   "\"QX_LIBRARY NAME\" = :l ORDER BY QX_ID LIMIT 1"),
-                                    {{QStringLiteral(":n"), ptypeName}, {QStringLiteral(":l"), libraryName}}, &found);
     WriteBackRequest request;
-    request.ptypes = {{found ? id.toLongLong() : 0, ptypeName, libraryName}};
+    request.ptypes = {ptype};
     request.app = &app;
-    return WritePartTypesBack(request).results.first();
+    return WritePartTypesBack(request);
 }
 
 QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiteral("$$$korvanetmp.p")); }

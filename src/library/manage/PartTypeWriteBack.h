@@ -82,7 +82,6 @@ struct WriteBackResult {
     // not written, whose mark was committed before PADS was asked.
     QList<PartTypeRow> left;
     QList<PartTypeRow> gone;                    // those not written whose rows are gone from the back end
-    bool marksRead = true;                      // left and gone were read from the back end
     // False when the back end refused the marks before PADS was asked (a lost connection, the user's
     // cancel of a wait for another user's write, an error): nothing was sent, and the refusal is
     // said (in its box, the loss's or by the user's cancel; AtonLibraryFiles: in `failures`).
@@ -98,6 +97,8 @@ struct WriteBackResult {
 
     // The part types of the request not written, in its order.
     QList<qsizetype> NotWrittenPlaces() const;
+    // The rows the write did not take: those left marked and those gone.
+    QSet<qint64> NotTaken() const;
 };
 
 // The one entry of the write-back. Before PADS is asked, every part type of the request with a row
@@ -109,10 +110,9 @@ struct WriteBackResult {
 // while a transaction is open.
 WriteBackResult WritePartTypesBack(const WriteBackRequest& request);
 
-// The part type `ptypeName` of library `libraryName` into that library of `app` through the entry;
-// every result but Written has shown its own box. The row is the one the back end holds under
-// that name in that library.
-PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName);
+// The part type `ptype` (its row, name and library) into that library of `app` through the entry, as
+// the Part Editor's "Save PT to PADS" writes it; every result but Written has shown its own box.
+WriteBackResult SavePtypeToPadsLib(const PartTypeRow& ptype, IPadsApplication& app);
 
 // Before a write-back's first write to the back end: whether `app` (null when no PADS answers)
 // can take the part types `ptypes` (name, library) into their libraries. Empty when it can; else

@@ -31,6 +31,7 @@
 namespace korvane {
 namespace {
 using test::SavePtypesToPadsLib;
+using test::SavePtypeToPadsLib;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -618,7 +619,6 @@ TEST_F(SavePtypeTest, WhatPadsRefusedIsSaidAsTheBackEndHoldsItWhenTheWriteEnds)
     EXPECT_EQ(result.results, QList<PadsLibWrite>(3, PadsLibWrite::NotWritten));
     EXPECT_EQ(result.left, QList<PartTypeRow>({rows[1]}));
     EXPECT_EQ(result.gone, QList<PartTypeRow>({rows[2]}));
-    EXPECT_TRUE(result.marksRead);
     EXPECT_EQ(BackEndOnlyText(result.left, QStringLiteral("Write them again.")),
               QStringLiteral("The part type 'P2' (library 'common') is held in the back end only: PADS may not have taken "
                              "its values. Write them again. Until then Library sync shows that library as changed, and its "
